@@ -1,0 +1,2 @@
+// placeholder, replaced by the host exports
+extern "C" void PluginStart(void*) {}
