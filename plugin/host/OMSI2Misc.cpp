@@ -19,7 +19,7 @@ std::wstring GetPluginOplFileName(const std::wstring& libraryPath) {
         if (entry.isDirectory || entry.name.size() < 4 || entry.name.compare(entry.name.size() - 4, 4, ".opl") != 0)
             continue;
         std::string path = directory + platform::kPathSeparator + entry.name;
-        if (ReadDescriptorLibraryName(path) == libraryName) return utf8_to_wstring(path);
+        if (ReadDescriptorLibraryName(path) == wstring_to_utf8(libraryName)) return utf8_to_wstring(path);
     }
     return {};
 }

@@ -1,2 +1,35 @@
-// placeholder, replaced by the host exports
-extern "C" void PluginStart(void*) {}
+// The plugin's exports, and what happens when the library is loaded: the one plugin object
+// and the window class of the plugin's own windows come into being here.
+#include "host/Globals.h"
+#include "host/WavoryPlugin.h"
+
+#define WAVORY_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+OMSI2PluginInitializer pluginInitializer(new WavoryPlugin());
+}
+
+WAVORY_EXPORT void PluginStart(void* owner) {
+    pluginInitializer.PutTForm(owner);
+    OMSI2Plugin::GetInstance()->OnStart();
+}
+
+WAVORY_EXPORT void PluginFinalize() { OMSI2Plugin::GetInstance()->OnFinalize(); }
+
+WAVORY_EXPORT void AccessVariable(unsigned short index, float* value, bool* written) {
+    OMSI2Plugin::GetInstance()->AccessVariable(index, value, written);
+}
+
+WAVORY_EXPORT void AccessStringVariable(unsigned short index, wchar_t* value, bool* written) {
+    OMSI2Plugin::GetInstance()->AccessStringVariable(index, value, written);
+}
+
+WAVORY_EXPORT void AccessSystemVariable(unsigned short index, float* value, bool* written) {
+    OMSI2Plugin::GetInstance()->AccessSystemVariable(index, value, written);
+}
+
+WAVORY_EXPORT void AccessTrigger(unsigned short index, bool* active) {
+    OMSI2Plugin::GetInstance()->AccessTrigger(index, active);
+}
+
+WAVORY_EXPORT void DisableOMSISupport() { Generic::NoOMSI = true; }

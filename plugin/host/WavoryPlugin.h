@@ -1,0 +1,47 @@
+// The radio plugin: start-up and shut-down, the 100 ms timer and the variable exchange with
+// the simulator.
+#pragma once
+#include <memory>
+
+#include "host/OMSI2Plugin.h"
+
+namespace platform {
+class NamedMutex;
+}
+class SettingsDialog;
+
+class WavoryPlugin : public OMSI2Plugin {
+public:
+    WavoryPlugin();
+    ~WavoryPlugin() override;
+
+    void OnStart() override;
+    void OnFinalize() override;
+    void AccessStringVariable(unsigned short index, wchar_t* value, bool* written) override;
+    void AccessVariable(unsigned short index, float* value, bool* written) override;
+    void AccessSystemVariable(unsigned short index, float* value, bool* written) override;
+    void AccessTrigger(unsigned short index, bool* active) override;
+
+    static void OnTimerStatic(platform::WindowHandle, unsigned, std::uintptr_t, std::uint32_t);
+    void OnTimer();
+
+    bool IsStarted() const { return started; }
+    bool IsActive() const { return active; }
+
+    static constexpr int kRowLength = 20;
+
+private:
+    bool IsOplFileOK();
+    void CreateMutex();
+    void LogPaths();
+    float ReadRowCharacter(int row, int column) const;
+
+    std::uintptr_t timerHandle = 0;
+    unsigned timerId = 1;
+    unsigned timerInterval = 100;
+    wchar_t rowBuffer[2][kRowLength + 1];
+    bool active = false;
+    bool started = false;
+    SettingsDialog* settingsDialog = nullptr;
+    std::unique_ptr<platform::NamedMutex> mutex_;
+};
