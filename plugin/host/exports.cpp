@@ -1,13 +1,23 @@
 // The plugin's exports, and what happens when the library is loaded: the one plugin object
 // and the window class of the plugin's own windows come into being here.
+#include "config/HWNDWrapper.h"
 #include "host/Globals.h"
 #include "host/WavoryPlugin.h"
 
 #define WAVORY_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
+
+// The window class of the plugin's own windows lives from load to unload.
+struct WindowClassRegistration {
+    WindowClassRegistration() { HWNDWrapper::RegisterWindowClass(); }
+    ~WindowClassRegistration() { HWNDWrapper::UnregisterWindowClass(); }
+};
+
+WindowClassRegistration windowClass;
 OMSI2PluginInitializer pluginInitializer(new WavoryPlugin());
-}
+
+}  // namespace
 
 WAVORY_EXPORT void PluginStart(void* owner) {
     pluginInitializer.PutTForm(owner);

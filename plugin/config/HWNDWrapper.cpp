@@ -1,0 +1,116 @@
+#include "config/HWNDWrapper.h"
+
+std::map<platform::WindowHandle, HWNDWrapper*> HWNDWrapper::hWndMap;
+std::map<platform::WindowHandle, HWNDDialogWrapper*> HWNDDialogWrapper::hWndDlgMap;
+
+void HWNDWrapperBase::Destroy() { platform::DestroyWindow(hWnd); }
+void HWNDWrapperBase::Show(int command) { platform::ShowWindow(hWnd, command); }
+void HWNDWrapperBase::Update() { platform::SendMessage(hWnd, platform::WM_NULL); }
+bool HWNDWrapperBase::IsVisible() const { return platform::IsWindowVisible(hWnd); }
+
+platform::Rect HWNDWrapperBase::GetClientRect() const {
+    platform::Rect rect = platform::GetWindowRect(hWnd);
+    return {0, 0, rect.Width(), rect.Height()};
+}
+
+HWNDSize HWNDWrapperBase::GetSize() const {
+    platform::Rect rect = platform::GetWindowRect(hWnd);
+    return {rect.Width(), rect.Height()};
+}
+
+void HWNDWrapperBase::SetPos(int x, int y) {
+    HWNDSize size = GetSize();
+    platform::MoveWindow(hWnd, x, y, size.w, size.h);
+}
+
+void HWNDWrapperBase::SetSize(int w, int h) {
+    platform::Rect rect = platform::GetWindowRect(hWnd);
+    platform::MoveWindow(hWnd, rect.left, rect.top, w, h);
+}
+
+void HWNDWrapperBase::SetPosAndSize(int x, int y, int w, int h) { platform::MoveWindow(hWnd, x, y, w, h); }
+
+void HWNDWrapperBase::CentreVertical() {
+    platform::Rect rect = platform::GetWindowRect(hWnd);
+    platform::Rect screen = platform::GetScreenRect();
+    SetPos(rect.left, (screen.Height() - rect.Height()) / 2);
+}
+
+platform::WindowHandle HWNDWrapperBase::GetControlByID(const std::string& className) const {
+    return platform::FindChild(hWnd, className);
+}
+
+platform::WindowHandle HWNDWrapperBase::GetParentHandle() const { return platform::GetParent(hWnd); }
+
+platform::LResult HWNDWrapperBase::PutMessage(unsigned message, platform::WParam wParam, platform::LParam lParam) {
+    return platform::SendMessage(hWnd, message, wParam, lParam);
+}
+
+std::wstring HWNDWrapperBase::GetTextW() const { return platform::GetWindowText(hWnd); }
+
+void HWNDWrapperBase::SetText(const std::string& text) {
+    platform::SetWindowText(hWnd, std::wstring(text.begin(), text.end()));
+}
+
+platform::WindowProc HWNDWrapperBase::Subclass(platform::WindowProc proc) {
+    return platform::SetWindowProc(hWnd, proc);
+}
+
+HWNDWrapper::~HWNDWrapper() {
+    if (!hWnd) return;
+    hWndMap.erase(hWnd);
+    if (tookOver)
+        platform::SetWindowProc(hWnd, oldProc);
+    else
+        platform::DestroyWindow(hWnd);
+}
+
+bool HWNDWrapper::Create(const std::wstring& title, std::uint32_t style, std::uint32_t exStyle, int x, int y, int w,
+                         int h, platform::WindowHandle parent) {
+    if (hWnd) return false;
+    platform::CreateParams params{kClassName, title, style, exStyle, x, y, w, h, parent, this};
+    hWnd = platform::CreateWindow(params);
+    if (!hWnd) return false;
+    hWndMap[hWnd] = this;
+    OnAfterCreate();
+    return true;
+}
+
+platform::LResult HWNDWrapper::StaticWndProc(platform::WindowHandle hwnd, unsigned message, platform::WParam wParam,
+                                             platform::LParam lParam) {
+    auto found = hWndMap.find(hwnd);
+    if (found == hWndMap.end()) return platform::DefaultWindowProc(hwnd, message, wParam, lParam);
+    return found->second->WndProc(hwnd, message, wParam, lParam);
+}
+
+bool HWNDWrapper::RegisterWindowClass() { return platform::RegisterWindowClass(kClassName, &StaticWndProc); }
+
+void HWNDWrapper::UnregisterWindowClass() { platform::UnregisterWindowClass(kClassName); }
+
+HWNDDialogWrapper::~HWNDDialogWrapper() {
+    if (!hWnd) return;
+    hWndDlgMap.erase(hWnd);
+    platform::DestroyWindow(hWnd);
+}
+
+bool HWNDDialogWrapper::Create(platform::WindowHandle parent) {
+    platform::RegisterWindowClass(kClassName, &StaticDialogProc);
+    platform::CreateParams params;
+    params.className = kClassName;
+    params.style = platform::WS_CHILD;
+    params.parent = parent;
+    platform::WindowHandle created = platform::CreateWindow(params);
+    if (!created) return false;
+    // The dialog's first message introduces the wrapper to its window.
+    hWnd = created;
+    hWndDlgMap[created] = this;
+    platform::SendMessage(created, platform::WM_INITDIALOG, 0, reinterpret_cast<platform::LParam>(this));
+    return true;
+}
+
+platform::LResult HWNDDialogWrapper::StaticDialogProc(platform::WindowHandle hwnd, unsigned message,
+                                                      platform::WParam wParam, platform::LParam lParam) {
+    auto found = hWndDlgMap.find(hwnd);
+    if (found == hWndDlgMap.end()) return 0;
+    return found->second->DialogProc(hwnd, message, wParam, lParam);
+}

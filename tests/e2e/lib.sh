@@ -1,0 +1,28 @@
+# Shared by the whole-system scenarios: a private copy of the build's simulator directory and
+# a runner for wavory-sim scripts. Sourced, not run.
+set -euo pipefail
+BUILD_DIR="${WAVORY_BUILD_DIR:?WAVORY_BUILD_DIR is not set}"
+SOURCE_DIR="${WAVORY_SOURCE_DIR:?WAVORY_SOURCE_DIR is not set}"
+SIM="$BUILD_DIR/bin/wavory-sim"
+SCENARIOS="$SOURCE_DIR/tests/e2e/scenarios"
+
+# Copies build/sim into a fresh folder and prints its path; removed when the shell exits.
+make_sim_dir() {
+    local dir
+    dir="$(mktemp -d /tmp/wavory-e2e.XXXXXX)"
+    cp -a "$BUILD_DIR/sim/." "$dir/"
+    echo "$dir"
+}
+
+# run_scenario DIR SCRIPT [wavory-sim options...]: runs the script in DIR, prints what it says,
+# returns its exit status.
+run_scenario() {
+    local dir="$1" script="$2"
+    shift 2
+    (cd "$dir" && "$SIM" "$@" --script "$script")
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}

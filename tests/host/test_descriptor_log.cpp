@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "host/Descriptor.h"
+#include "host/Log.h"
+#include "host/OMSI2Misc.h"
+#include "platform/fs.h"
+#include "radio/TextHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A simulator directory in a temporary folder, made the current directory for the test.
+class SimulatorDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        root_ = fs::temp_directory_path() / ("wavory-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "plugins");
+        fs::current_path(root_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+    }
+    void Write(const fs::path& relative, const std::string& text) {
+        std::ofstream(root_ / relative, std::ios::binary) << text;
+    }
+    std::string Read(const fs::path& relative) {
+        std::ifstream in(root_ / relative, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    fs::path root_, previous_;
+};
+
+}  // namespace
+
+TEST_F(SimulatorDirectory, DescriptorListsAreReadWithEitherLineEnd) {
+    Write("plugins/a.opl", "[dll]\r\nwavory.so\r\n\r\n[varlist]\r\n2\r\nFirst\r\nSecond\r\n[systemvarlist]\n1\nPause\n");
+    OMSI2Descriptor d = ReadDescriptor("plugins/a.opl");
+    EXPECT_TRUE(d.complete);
+    EXPECT_EQ(d.dll, "wavory.so");
+    EXPECT_EQ(d.varlist, (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ(d.systemvarlist, (std::vector<std::string>{"Pause"}));
+}
+
+TEST_F(SimulatorDirectory, BrokenDescriptorsAreIncompleteNotFatal) {
+    const char* broken[] = {"[dll]\nwavory.so\n[varlist]\nmany\nA\n", "[varlist]\n-1\n", "[varlist]\n99999999999999\n",
+                            "[varlist]\n3\nA\n", "[dll]"};
+    for (const char* text : broken) {
+        Write("plugins/b.opl", text);
+        EXPECT_FALSE(ReadDescriptor("plugins/b.opl").complete) << text;
+    }
+    EXPECT_FALSE(ReadDescriptor("plugins/missing.opl").complete);
+}
+
+TEST_F(SimulatorDirectory, FindsTheDescriptorThatNamesThisLibrary) {
+    Write("plugins/a_other.opl", "[dll]\nother.so\n");
+    Write("plugins/b_broken.opl", "[varlist]\nlots\n");
+    Write("plugins/C_UPPER.OPL", "[dll]\nwavory.so\n");  // upper-case extension is not considered
+    Write("plugins/z_wavory.opl", "[varlist]\n0\n[dll]\nwavory.so\n");
+    std::wstring found = OMSI2Misc::GetPluginOplFileName(L"/anywhere/plugins/wavory.so");
+    EXPECT_EQ(found, utf8_to_wstring((root_ / "plugins" / "z_wavory.opl").string()));
+    EXPECT_EQ(OMSI2Misc::GetPluginOplFileName(L"/x/WAVORY.so"), L"");  // the name compares exactly
+}
+
+TEST_F(SimulatorDirectory, LogStartsAfreshWithMarkAndPrefix) {
+    LoggerInitAt("wavory.log");
+    Log() << L"first run";
+    LoggerInitAt("wavory.log");
+    Log() << L"Station: " << L"\u0420\u0430\u0434\u0438\u043E" << L" no. " << 7;
+    std::string text = Read("wavory.log");
+    ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(text.find("first run"), std::string::npos);
+    EXPECT_NE(text.find("] Station: \xD0\xA0\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBE no. 7\n"), std::string::npos);
+    EXPECT_EQ(text[3], '[');
+}
+
+TEST_F(SimulatorDirectory, LinesFromTwoThreadsNeverInterleave) {
+    LoggerInitAt("wavory.log");
+    auto writer = [](wchar_t letter) {
+        for (int i = 0; i < 500; ++i) Log() << std::wstring(200, letter);
+    };
+    std::thread a(writer, L'a'), b(writer, L'b');
+    a.join();
+    b.join();
+    std::istringstream lines(Read("wavory.log").substr(3));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        ASSERT_EQ(line.front(), '[');
+        std::string body = line.substr(line.find("] ") + 2);
+        ASSERT_TRUE(body == std::string(200, 'a') || body == std::string(200, 'b')) << line;
+    }
+    EXPECT_EQ(count, 1000);
+}
+
+TEST_F(SimulatorDirectory, AnUnopenableLogIsSilentlySkipped) {
+    LoggerInitAt((root_ / "no-such-folder" / "wavory.log").string());
+    Log() << L"dropped";  // must not throw or crash
+    SUCCEED();
+}

@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/codepage.h"
+#include "platform/fs.h"
+#include "platform/named_mutex.h"
+
+namespace fs = std::filesystem;
+
+TEST(NamedMutex, ExistsExactlyWhileHeld) {
+    const std::string name = "test" + std::to_string(std::rand());
+    EXPECT_FALSE(platform::NamedMutexExists(name));
+    bool existed = true;
+    auto held = platform::NamedMutex::Create(name, existed);
+    ASSERT_TRUE(held);
+    EXPECT_FALSE(existed);
+    EXPECT_TRUE(platform::NamedMutexExists(name));
+    EXPECT_TRUE(platform::NamedMutexExists(name));  // asking does not take it away
+
+    bool secondExisted = false;
+    EXPECT_FALSE(platform::NamedMutex::Create(name, secondExisted));
+    EXPECT_TRUE(secondExisted);
+
+    held.reset();
+    EXPECT_FALSE(platform::NamedMutexExists(name));
+}
+
+TEST(NamedMutex, VanishesWhenTheHoldingProcessIsKilled) {
+    const std::string name = "killed" + std::to_string(std::rand());
+    // A process of another kind that holds the same name, then dies by SIGKILL.
+    std::string command =
+        "python3 -c \"import socket,time,sys; s=socket.socket(socket.AF_UNIX); "
+        "s.bind('\\0wavory-mutex-" + name + "'); print('held', flush=True); time.sleep(30)\" & echo $! ";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_TRUE(pipe);
+    int pid = 0;
+    ASSERT_EQ(std::fscanf(pipe, "%d", &pid), 1);
+    pclose(pipe);
+    bool held = false;
+    for (int i = 0; i < 100 && !held; ++i) {
+        held = platform::NamedMutexExists(name);
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(held);
+    std::system(("kill -9 " + std::to_string(pid)).c_str());
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        gone = !platform::NamedMutexExists(name);
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST(FileSystem, ListsFoldersByNameIgnoringCase) {
+    fs::path dir = fs::temp_directory_path() / ("wavory-list-" + std::to_string(std::rand()));
+    fs::create_directories(dir / "Sub");
+    for (const char* name : {"b.mp3", "A.mp3", "c.MP3", "a2.mp3", "10.mp3", "9.mp3", "\xC3\xA9t\xC3\xA9.mp3"})
+        std::ofstream(dir / name) << "x";
+    auto entries = platform::ListDirectory(dir.string());
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"10.mp3", "9.mp3", "A.mp3", "a2.mp3", "b.mp3", "c.MP3", "Sub",
+                                               "\xC3\xA9t\xC3\xA9.mp3"}));
+    EXPECT_TRUE(entries[6].isDirectory);
+    EXPECT_TRUE(platform::ListDirectory((dir / "missing").string()).empty());
+    fs::remove_all(dir);
+}
+
+TEST(CodePage, ConvertsBothWaysAndMarksWhatItLacks) {
+    EXPECT_EQ(platform::CodePageToWide("caf\xE9 \x80"), L"caf\u00E9 \u20AC");
+    EXPECT_EQ(platform::WideToCodePage(L"caf\u00E9 \u20AC"), "caf\xE9 \x80");
+    EXPECT_EQ(platform::WideToCodePage(L"\u0416\u00E9"), "?\xE9");  // Cyrillic is not in the code page
+}
