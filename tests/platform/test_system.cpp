@@ -77,3 +77,14 @@ TEST(CodePage, ConvertsBothWaysAndMarksWhatItLacks) {
     EXPECT_EQ(platform::WideToCodePage(L"caf\u00E9 \u20AC"), "caf\xE9 \x80");
     EXPECT_EQ(platform::WideToCodePage(L"\u0416\u00E9"), "?\xE9");  // Cyrillic is not in the code page
 }
+
+#include "platform/audio_sources.h"
+
+TEST(AudioSources, ListsTheServersSourcesByName) {
+    // Runs under the test script's PulseAudio server, which has the null sinks "radio" and "aux".
+    auto sources = platform::ListAudioSources();
+    if (sources.empty()) GTEST_SKIP() << "no PulseAudio server";
+    bool auxMonitor = false;
+    for (const auto& source : sources) auxMonitor |= source.name == "aux.monitor";
+    EXPECT_TRUE(auxMonitor);
+}
