@@ -1,0 +1,50 @@
+// The radio keypad's key codes and the key sources that turn presses into events read once per
+// tick.
+#pragma once
+#include <cstdint>
+#include <string>
+
+using KeyCode = std::int32_t;
+
+namespace Key {
+constexpr KeyCode Num0 = 0;
+constexpr KeyCode Num1 = 1;
+constexpr KeyCode Num2 = 2;
+constexpr KeyCode Num3 = 3;
+constexpr KeyCode Num4 = 4;
+constexpr KeyCode Num5 = 5;
+constexpr KeyCode Num6 = 6;
+constexpr KeyCode Num7 = 7;
+constexpr KeyCode Num8 = 8;
+constexpr KeyCode Num9 = 9;
+constexpr KeyCode Cancel = 10;
+constexpr KeyCode Enter = 11;
+constexpr KeyCode F1 = 12;
+constexpr KeyCode F2 = 13;
+constexpr KeyCode F3_SRC = 14;
+}  // namespace Key
+
+namespace Generic {
+// "Num0" … "Num9", "Cancel", "Enter", "F1", "F2", "F3 / SRC"; empty for any other code.
+std::string KeyStr(KeyCode code);
+}  // namespace Generic
+
+// One place presses come from. A press is pending while the event number differs from the
+// one already handled; writing the same number again is no press.
+class KeyInputSource {
+public:
+    KeyInputSource();
+
+    void SetKeyPressed(KeyCode code) { keyPressed_ = code; }
+    void SetKeyEventRandom(std::int32_t number) { keyEventRandom_ = number; }
+    // A press with a freshly drawn event number (the panel's buttons).
+    void SendKey(KeyCode code);
+    KeyCode GetKeyPressed() const { return keyPressed_; }
+    bool IsKeyEventRandomChanged() const { return keyEventRandom_ != keyEventRandomLast_; }
+    void SyncKeyEventRandom() { keyEventRandomLast_ = keyEventRandom_; }
+
+private:
+    KeyCode keyPressed_ = 0;
+    std::int32_t keyEventRandom_;
+    std::int32_t keyEventRandomLast_;
+};
