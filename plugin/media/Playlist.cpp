@@ -1,6 +1,8 @@
 #include "media/Playlist.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <filesystem>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -66,23 +68,36 @@ void Playlist::MakeDistinct() {
 
 void Playlist::LoadDir(const std::wstring& directory, bool includeSubDirectories,
                        PlaylistPredicate* filter) {
-    LoadDirLevel(directory, includeSubDirectories, filter, 0);
+    std::vector<std::string> openFolders;
+    LoadDirLevel(directory, includeSubDirectories, filter, openFolders);
 }
 
+// `openFolders` holds the resolved paths of the folders being scanned above this one; a link
+// back to one of them is not followed again.
 void Playlist::LoadDirLevel(const std::wstring& directory, bool includeSubDirectories,
-                            PlaylistPredicate* filter, int depth) {
-    if (depth > kMaxDirDepth) {
+                            PlaylistPredicate* filter, std::vector<std::string>& openFolders) {
+    std::string nativePath = EncodeUtf8Lenient(directory);
+    std::error_code error;
+    std::string resolved = std::filesystem::canonical(nativePath, error).string();
+    if (error) resolved = nativePath;
+    if (std::find(openFolders.begin(), openFolders.end(), resolved) != openFolders.end()) {
+        Log() << L"Folder links back to itself, not scanned again: " << directory;
+        return;
+    }
+    if (openFolders.size() > kMaxDirDepth) {
         Log() << L"Folder nesting too deep, not scanned: " << directory;
         return;
     }
-    for (const platform::DirEntry& entry : platform::ListDirectory(EncodeUtf8Lenient(directory))) {
+    openFolders.push_back(resolved);
+    for (const platform::DirEntry& entry : platform::ListDirectory(nativePath)) {
         std::wstring path = JoinPath(directory, DecodeUtf8Lenient(entry.name));
         if (entry.isDirectory) {
-            if (includeSubDirectories) LoadDirLevel(path, true, filter, depth + 1);
+            if (includeSubDirectories) LoadDirLevel(path, true, filter, openFolders);
             continue;
         }
         PlaylistItem item;
         item.uri = std::move(path);
         if (Keep(filter, item)) items.push_back(std::move(item));
     }
+    openFolders.pop_back();
 }

@@ -36,8 +36,8 @@ public:
     static constexpr int SkipSignature = 4;  // skip the 3 signature bytes; only with UTF8
     // Longer lines are passed over by the reader.
     static constexpr std::size_t kMaxLineBytes = 64 * 1024;
-    // Deeper folders are not scanned by LoadDir (guards against link cycles).
-    static constexpr int kMaxDirDepth = 32;
+    // Deeper folders are not scanned by LoadDir.
+    static constexpr std::size_t kMaxDirDepth = 32;
 
     std::vector<PlaylistItem> items;
     // Set once a UTF-8 file has been read; never reset. Decides the encoding of SaveM3U.
@@ -61,8 +61,8 @@ public:
     void MakeDistinct();
 
     // Appends the files of a folder in the file system's order; subfolders are scanned
-    // depth-first where they are met when includeSubDirectories is set. A missing folder adds
-    // nothing.
+    // depth-first where they are met when includeSubDirectories is set; a link back to a folder
+    // being scanned is not followed. A missing folder adds nothing.
     void LoadDir(const std::wstring& directory, bool includeSubDirectories,
                  PlaylistPredicate* filter = nullptr);
 
@@ -79,7 +79,7 @@ public:
 
 private:
     void LoadDirLevel(const std::wstring& directory, bool includeSubDirectories,
-                      PlaylistPredicate* filter, int depth);
+                      PlaylistPredicate* filter, std::vector<std::string>& openFolders);
 };
 
 // The reader flags for a guessed encoding: UTF-16 and UTF-32 get none, so they read as the
