@@ -1,0 +1,202 @@
+#include "config/Ini.h"
+
+#include <cwctype>
+#include <fstream>
+#include <limits>
+
+#include "config/IniCodec.h"
+
+namespace {
+
+bool IsSpace(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+
+struct ParsedNumber {
+    bool valid = false;
+    bool negative = false;
+    std::uint64_t magnitude = 0;  // saturates just above 2^32
+};
+
+// White space, optional sign, then decimal digits; anything after them is ignored.
+ParsedNumber ParseDecimal(const std::wstring& text) {
+    constexpr std::uint64_t kSaturated = (std::uint64_t{1} << 32) + 1;
+    ParsedNumber number;
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
+        number.negative = text[i] == L'-';
+        ++i;
+    }
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        number.valid = true;
+        number.magnitude = number.magnitude * 10 + static_cast<unsigned>(text[i] - L'0');
+        if (number.magnitude > kSaturated) number.magnitude = kSaturated;
+    }
+    return number;
+}
+
+void TrimBlanks(std::wstring& text) {
+    std::size_t first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos) {
+        text.clear();
+        return;
+    }
+    text = text.substr(first, text.find_last_not_of(L' ') - first + 1);
+}
+
+void TrimLine(std::wstring& line) {
+    while (!line.empty() && line.back() == L'\r') line.pop_back();
+    std::size_t first = line.find_first_not_of(L" \t");
+    if (first == std::wstring::npos) {
+        line.clear();
+        return;
+    }
+    line = line.substr(first, line.find_last_not_of(L" \t") - first + 1);
+}
+
+// A value as it can be read back: line breaks would split the line, and a value of blanks
+// alone would read as a malformed line, so such a value is left out like an empty one.
+std::wstring WritableValue(std::wstring value) {
+    for (wchar_t& c : value) {
+        if (c == L'\n' || c == L'\r') c = L' ';
+    }
+    if (value.find_first_not_of(L' ') == std::wstring::npos) return {};
+    return value;
+}
+
+}  // namespace
+
+int INIValue::AsInt(int fallback) const {
+    ParsedNumber number = ParseDecimal(text_);
+    if (!number.valid) return fallback;
+    std::int64_t value = static_cast<std::int64_t>(number.magnitude);
+    if (number.negative) value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        return fallback;
+    }
+    return static_cast<int>(value);
+}
+
+INIValue::operator unsigned() const {
+    ParsedNumber number = ParseDecimal(text_);
+    if (!number.valid || number.magnitude > std::numeric_limits<unsigned>::max()) return 0;
+    auto value = static_cast<unsigned>(number.magnitude);
+    return number.negative ? 0u - value : value;
+}
+
+INIValue& INIValue::operator=(bool value) {
+    text_ = value ? L"1" : L"0";
+    return *this;
+}
+
+INIValue& INIValue::operator=(int value) {
+    text_ = std::to_wstring(value);
+    return *this;
+}
+
+INIValue& INIValue::operator=(unsigned value) {
+    text_ = std::to_wstring(value);
+    return *this;
+}
+
+INIValue& INIValue::operator=(const std::wstring& value) {
+    text_ = value;
+    return *this;
+}
+
+bool INI::SectionExists(const std::wstring& name) const {
+    auto sameIgnoringCase = [](const std::wstring& a, const std::wstring& b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const auto& entry : sections_) {
+        if (sameIgnoringCase(entry.first, name)) return true;
+    }
+    return false;
+}
+
+bool INI::ParseLine(std::wstring line, std::wstring& section) {
+    TrimLine(line);
+    if (line.empty()) return true;
+    if (line[0] == L'[') {
+        std::size_t close = line.find(L']');
+        if (close == std::wstring::npos) return false;
+        section = line.substr(1, close - 1);
+        return true;
+    }
+    if (line[0] == L'#' || line[0] == L';') return true;
+    std::size_t separator = line.find(L'=');
+    if (separator == std::wstring::npos) separator = line.find(L':');
+    if (separator == std::wstring::npos) return false;
+    std::wstring key = line.substr(0, separator);
+    std::wstring value = line.substr(separator + 1);
+    TrimBlanks(key);
+    TrimBlanks(value);
+    if (key.empty() || value.empty()) return false;
+    sections_[section][key] = value;
+    return true;
+}
+
+void INI::LoadFromBytes(const std::string& bytes) {
+    std::wstring section;
+    std::wstring line;
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        if (!IniCodec::DecodeUtf8Line(bytes, position, line)) {
+            decodeError_ = true;  // the line with the bad bytes and the rest are not read
+            return;
+        }
+        if (!ParseLine(line, section)) {
+            readError_ = true;
+            return;
+        }
+    }
+}
+
+void INI::Load(const std::wstring& path) {
+    std::ifstream file(IniCodec::EncodeUtf8(path), std::ios::binary);
+    if (!file) {
+        readError_ = true;
+        return;
+    }
+    std::string bytes;
+    char buffer[65536];
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
+        if (bytes.size() > kMaxFileSize) {
+            readError_ = true;
+            return;
+        }
+    }
+    if (file.bad()) {
+        readError_ = true;
+        return;
+    }
+    LoadFromBytes(bytes);
+}
+
+std::string INI::SaveToBytes() const {
+    std::wstring text;
+    for (const auto& [name, section] : sections_) {
+        text += L"[" + name + L"]\n";
+        for (const auto& [key, value] : section.Values()) {
+            std::wstring written = WritableValue(value.Text());
+            if (!written.empty()) text += key + L" = " + written + L"\n";
+        }
+        text += L"\n";
+    }
+    return IniCodec::EncodeUtf8(text);
+}
+
+bool INI::Save(const std::wstring& path) const {
+    std::ofstream file(IniCodec::EncodeUtf8(path), std::ios::binary | std::ios::trunc);
+    if (!file) return false;
+    std::string bytes = SaveToBytes();
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return !file.fail();
+}

@@ -1,0 +1,225 @@
+#include "config/Settings.h"
+
+#include <cwchar>
+
+#include "config/IniCodec.h"
+#include "host/Log.h"
+#include "host/OMSI2Misc.h"
+#include "media/CD.h"
+#include "platform/fs.h"
+
+namespace {
+constexpr int kMaxDiscs = 99;
+const std::wstring kGeneric = L"Generic";
+const std::wstring kCDC = L"CDC";
+const std::wstring kInternetRadio = L"InternetRadio";
+
+bool FileExists(const std::wstring& path) {
+    return platform::GetFileAttributes(IniCodec::EncodeUtf8(path)).exists;
+}
+}  // namespace
+
+const std::wstring Settings::mainFile = L"/wavory_files/wavory.ini";
+const std::wstring Settings::radioPlaylistFile = L"/wavory_files/radiostations.m3u";
+
+INI Settings::cfgINI;
+bool Settings::pauseOnGamePause = false;
+int Settings::intro_sec = 10;
+int Settings::startupModeIndex = 1;
+std::wstring Settings::auxDevice;
+bool Settings::convertCharacters = false;
+bool Settings::panelAttach = false;
+int Settings::panelAttachPos = 0;
+bool Settings::auxEnable = false;
+bool Settings::enablePlayPauseKey = false;
+unsigned Settings::volumeRangeType = 0;
+bool Settings::prevRestartsTrack = false;
+bool Settings::fastLoadCD = false;
+std::wstring Settings::intRadioZeroChannelExtractedLink;
+std::wstring Settings::intRadioZeroChannelLinkHash;
+unsigned Settings::intRadioLatestStationNo = 0;
+bool Settings::autoUpdateStationName = false;
+bool Settings::ignoreLowQualityNewStations = false;
+std::vector<CD*> Settings::CDs;
+bool Settings::keepFileOnSave = false;
+
+std::wstring Settings::GetSettingsFileName() {
+    return OMSI2Misc::GetPluginDirectoryPath() + L"/" + mainFile;
+}
+
+std::wstring Settings::GetPlaylistFileName() {
+    return OMSI2Misc::GetPluginDirectoryPath() + L"/" + radioPlaylistFile;
+}
+
+std::wstring Settings::GetINICDNumber(int number) {
+    wchar_t name[16];
+    std::swprintf(name, sizeof name / sizeof name[0], L"CD%02d", number);
+    return name;
+}
+
+bool Settings::IsReadOnly() {
+    platform::FileAttributes attributes =
+        platform::GetFileAttributes(IniCodec::EncodeUtf8(GetSettingsFileName()));
+    return attributes.exists && attributes.readOnly;
+}
+
+int Settings::GetVolumeStep() {
+    switch (volumeRangeType) {
+        case 1:
+            return 4;
+        case 2:
+            return 5;
+        default:
+            return 3;
+    }
+}
+
+void Settings::FixIntroSeconds() {
+    if (intro_sec > 15) {
+        intro_sec = 15;
+    } else if (intro_sec < 5) {
+        intro_sec = 5;
+    } else {
+        intro_sec = (intro_sec / 5) * 5;
+    }
+}
+
+void Settings::DeleteCDs() {
+    for (CD* cd : CDs) delete cd;
+    CDs.clear();
+}
+
+void Settings::ResetToInitialValues() {
+    cfgINI = INI();
+    pauseOnGamePause = false;
+    intro_sec = 10;
+    startupModeIndex = 1;
+    auxDevice.clear();
+    convertCharacters = false;
+    panelAttach = false;
+    panelAttachPos = 0;
+    auxEnable = false;
+    enablePlayPauseKey = false;
+    volumeRangeType = 0;
+    prevRestartsTrack = false;
+    fastLoadCD = false;
+    intRadioZeroChannelExtractedLink.clear();
+    intRadioZeroChannelLinkHash.clear();
+    intRadioLatestStationNo = 0;
+    autoUpdateStationName = false;
+    ignoreLowQualityNewStations = false;
+    DeleteCDs();
+    keepFileOnSave = false;
+}
+
+void Settings::LoadINI() {
+    std::wstring path = GetSettingsFileName();
+    bool existed = FileExists(path);
+    cfgINI.Load(path);
+    if (existed && (cfgINI.ReadError() || cfgINI.DecodeError())) {
+        keepFileOnSave = true;
+        Log() << L"Settings file could not be read completely; it will not be overwritten: "
+              << path;
+    }
+    if (cfgINI.ReadError()) return;
+    ApplyValues();
+    ApplyCDs();
+}
+
+void Settings::ApplyValues() {
+    INISection& generic = cfgINI[kGeneric];
+    pauseOnGamePause = static_cast<bool>(generic[L"PauseOnGamePause"]);
+    intro_sec = generic[L"IntroTime"].AsInt(10);
+    startupModeIndex = generic[L"StartupMode"].AsInt(1);
+    auxDevice = generic[L"AUXDevice"];
+    convertCharacters = static_cast<bool>(generic[L"ConvertCharaters"]);
+    panelAttach = static_cast<bool>(generic[L"PanelAttach"]);
+    panelAttachPos = static_cast<int>(generic[L"PanelAttachPos"]);
+    auxEnable = static_cast<bool>(generic[L"AUX"]);
+    enablePlayPauseKey = static_cast<bool>(generic[L"EnablePlayPauseKey"]);
+    volumeRangeType = static_cast<unsigned>(generic[L"VolumeRangeType"]);
+
+    INISection& cdc = cfgINI[kCDC];
+    prevRestartsTrack = static_cast<bool>(cdc[L"PrevRestartsTrack"]);
+    fastLoadCD = static_cast<bool>(cdc[L"FastLoadCD"]);
+
+    INISection& radio = cfgINI[kInternetRadio];
+    intRadioZeroChannelExtractedLink = radio[L"P0ExtractedURI"];
+    intRadioZeroChannelLinkHash = radio[L"P0URIHash"];
+    intRadioLatestStationNo = static_cast<unsigned>(radio[L"LatestStationNum"]);
+    autoUpdateStationName = radio[L"AutoUpdateStationName"].AsBool(true);
+    ignoreLowQualityNewStations = static_cast<bool>(radio[L"IgnoreLowQualityNewStations"]);
+}
+
+void Settings::ApplyCDs() {
+    for (int number = 1; number <= kMaxDiscs; ++number) {
+        std::wstring name = GetINICDNumber(number);
+        if (!cfgINI.SectionExists(name)) break;
+        INISection& section = cfgINI[name];
+        CD* cd = new CD();
+        cd->useType = static_cast<int>(section[L"UseType"]);
+        cd->directory = section[L"Directory"];
+        cd->includeSubDirectories = static_cast<bool>(section[L"IncludeSubDirectories"]);
+        cd->playlistFile = section[L"PlaylistFile"];
+        cd->cddaDriveLetter = static_cast<wchar_t>(static_cast<int>(section[L"CDDADriveLetter"]));
+        CDs.push_back(cd);
+    }
+}
+
+void Settings::StoreValues() {
+    INISection& generic = cfgINI[kGeneric];
+    generic[L"PauseOnGamePause"] = pauseOnGamePause;
+    generic[L"IntroTime"] = intro_sec;
+    generic[L"StartupMode"] = startupModeIndex;
+    generic[L"AUXDevice"] = auxDevice;
+    generic[L"ConvertCharaters"] = convertCharacters;
+    generic[L"PanelAttach"] = panelAttach;
+    generic[L"PanelAttachPos"] = panelAttachPos;
+    if (auxEnable) {
+        generic[L"AUX"] = true;
+    } else {
+        generic.RemoveParam(L"AUX");
+    }
+    generic[L"EnablePlayPauseKey"] = enablePlayPauseKey;
+    generic[L"VolumeRangeType"] = volumeRangeType;
+
+    INISection& cdc = cfgINI[kCDC];
+    cdc[L"PrevRestartsTrack"] = prevRestartsTrack;
+    cdc[L"FastLoadCD"] = fastLoadCD;
+
+    INISection& radio = cfgINI[kInternetRadio];
+    radio[L"P0ExtractedURI"] = intRadioZeroChannelExtractedLink;
+    radio[L"P0URIHash"] = intRadioZeroChannelLinkHash;
+    radio[L"LatestStationNum"] = intRadioLatestStationNo;
+    radio[L"AutoUpdateStationName"] = autoUpdateStationName;
+    radio[L"IgnoreLowQualityNewStations"] = ignoreLowQualityNewStations;
+}
+
+void Settings::StoreCDs() {
+    for (int number = 1; number <= kMaxDiscs; ++number) {
+        std::wstring name = GetINICDNumber(number);
+        if (cfgINI.SectionExists(name)) cfgINI.RemoveSection(name);
+    }
+    for (std::size_t k = 0; k < CDs.size() && k < static_cast<std::size_t>(kMaxDiscs); ++k) {
+        const CD* cd = CDs[k];
+        INISection& section = cfgINI[GetINICDNumber(static_cast<int>(k) + 1)];
+        section[L"UseType"] = cd->useType;
+        section[L"Directory"] = cd->directory;
+        section[L"IncludeSubDirectories"] = cd->includeSubDirectories;
+        section[L"PlaylistFile"] = cd->playlistFile;
+        section[L"CDDADriveLetter"] = static_cast<int>(cd->cddaDriveLetter);
+    }
+}
+
+void Settings::SaveINI() {
+    if (IsReadOnly()) return;
+    std::wstring path = GetSettingsFileName();
+    if (keepFileOnSave) {
+        Log() << L"Settings not saved: the settings file could not be read at start and is "
+                 L"left unchanged";
+        return;
+    }
+    StoreValues();
+    StoreCDs();
+    if (!cfgINI.Save(path)) Log() << L"Settings could not be written: " << path;
+}

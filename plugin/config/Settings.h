@@ -1,0 +1,64 @@
+// Every user setting of the plugin, loaded from "wavory.ini" at start and saved at the end. The
+// INI tree stays loaded so that sections and keys the plugin does not know survive a save.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "config/Ini.h"
+
+class CD;
+
+class Settings {
+public:
+    static const std::wstring mainFile;
+    static const std::wstring radioPlaylistFile;
+
+    static INI cfgINI;
+
+    // "Generic"
+    static bool pauseOnGamePause;
+    static int intro_sec;
+    static int startupModeIndex;
+    static std::wstring auxDevice;
+    static bool convertCharacters;
+    static bool panelAttach;
+    static int panelAttachPos;
+    static bool auxEnable;
+    static bool enablePlayPauseKey;
+    static unsigned volumeRangeType;
+    // "CDC"
+    static bool prevRestartsTrack;
+    static bool fastLoadCD;
+    // "InternetRadio"
+    static std::wstring intRadioZeroChannelExtractedLink;
+    static std::wstring intRadioZeroChannelLinkHash;
+    static unsigned intRadioLatestStationNo;
+    static bool autoUpdateStationName;
+    static bool ignoreLowQualityNewStations;
+    // Sections "CD01" … "CD99"; the discs are owned here.
+    static std::vector<CD*> CDs;
+
+    static void LoadINI();
+    static void SaveINI();
+    static void FixIntroSeconds();
+    static int GetVolumeStep();
+    static bool IsReadOnly();
+    static std::wstring GetSettingsFileName();
+    static std::wstring GetPlaylistFileName();
+    static std::wstring GetINICDNumber(int number);
+
+    // Back to the values before any file was read: no discs, an empty tree. For a fresh start
+    // (and tests).
+    static void ResetToInitialValues();
+    static void DeleteCDs();
+
+private:
+    static void ApplyValues();
+    static void ApplyCDs();
+    static void StoreValues();
+    static void StoreCDs();
+
+    // The last load found a file it could not read to its end; saving would overwrite the
+    // user's settings with the values in memory, so that file is left as it is.
+    static bool keepFileOnSave;
+};
