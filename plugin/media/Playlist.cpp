@@ -12,12 +12,9 @@
 
 namespace {
 
-wchar_t FoldCase(wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))); }
-
-std::wstring FoldCase(const std::wstring& text) {
-    std::wstring folded(text.size(), L'\0');
-    for (std::size_t i = 0; i < text.size(); ++i) folded[i] = FoldCase(text[i]);
-    return folded;
+wchar_t FoldCase(wchar_t c) {
+    if (c < 0x80) return (c >= L'A' && c <= L'Z') ? c + (L'a' - L'A') : c;
+    return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
 }
 
 std::wstring JoinPath(const std::wstring& directory, const std::wstring& name) {
@@ -25,7 +22,9 @@ std::wstring JoinPath(const std::wstring& directory, const std::wstring& name) {
     return directory + static_cast<wchar_t>(platform::kPathSeparator) + name;
 }
 
-bool Keep(PlaylistPredicate* filter, const PlaylistItem& item) { return !filter || (*filter)(item); }
+bool Keep(PlaylistPredicate* filter, const PlaylistItem& item) {
+    return !filter || (*filter)(item);
+}
 
 }  // namespace
 
@@ -54,16 +53,40 @@ void Playlist::Remove(std::size_t index) {
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+namespace {
+
+// Hashes and compares entries of one list by position, by their locations with case ignored.
+struct UriHash {
+    const std::vector<PlaylistItem>* items;
+    std::size_t operator()(std::size_t index) const {
+        std::size_t hash = 14695981039346656037ull;
+        for (wchar_t c : (*items)[index].uri)
+            hash = (hash ^ static_cast<std::size_t>(FoldCase(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+
+struct UriEqual {
+    const std::vector<PlaylistItem>* items;
+    bool operator()(std::size_t a, std::size_t b) const {
+        return EqualsIgnoreCase((*items)[a].uri, (*items)[b].uri);
+    }
+};
+
+}  // namespace
+
 void Playlist::MakeDistinct() {
-    std::unordered_set<std::wstring> seen;
-    seen.reserve(items.size());
-    auto kept = items.begin();
-    for (auto it = items.begin(); it != items.end(); ++it) {
-        if (!seen.insert(FoldCase(it->uri)).second) continue;
-        if (kept != it) *kept = std::move(*it);
+    std::unordered_set<std::size_t, UriHash, UriEqual> seen(items.size(), UriHash{&items},
+                                                            UriEqual{&items});
+    std::vector<bool> keep(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) keep[i] = seen.insert(i).second;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!keep[i]) continue;
+        if (kept != i) items[kept] = std::move(items[i]);
         ++kept;
     }
-    items.erase(kept, items.end());
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
 }
 
 void Playlist::LoadDir(const std::wstring& directory, bool includeSubDirectories,

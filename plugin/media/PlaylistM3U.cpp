@@ -59,9 +59,10 @@ void Playlist::ReadM3U(std::istream& in, int flags, PlaylistPredicate* filter) {
     if (reader.Next(line) != LineReader::Result::Line || line != kHeader) return;
 
     PendingEntry current;
+    // A kept entry moves into the list; a rejected one stays current.
     auto offer = [&](PlaylistItem& item) {
         if (filter && !(*filter)(item)) return false;
-        items.push_back(item);
+        items.push_back(std::move(item));
         return true;
     };
     while (true) {

@@ -14,7 +14,8 @@ constexpr std::size_t kChunkBytes = 64 * 1024;
 // The longest UTF-8 sequence minus one: what may be cut off at the end of a chunk.
 constexpr std::size_t kMaxCarry = 3;
 
-bool StartsWith(const std::array<unsigned char, 4>& head, std::initializer_list<unsigned char> sig) {
+bool StartsWith(const std::array<unsigned char, 4>& head,
+                std::initializer_list<unsigned char> sig) {
     std::size_t i = 0;
     for (unsigned char byte : sig)
         if (head[i++] != byte) return false;

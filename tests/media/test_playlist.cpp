@@ -99,16 +99,16 @@ TEST_F(PlaylistDir, ScansInNameOrderWithSubfoldersInPlace) {
 
     Playlist top;
     top.LoadDir(disc, false, nullptr);
-    EXPECT_EQ(Uris(top), (std::vector<std::wstring>{disc + L"/a1.mp3", disc + L"/B2.mp3",
-                                                    disc + L"/d4.mp3"}));
+    EXPECT_EQ(Uris(top),
+              (std::vector<std::wstring>{disc + L"/a1.mp3", disc + L"/B2.mp3", disc + L"/d4.mp3"}));
     for (const auto& item : top.items) EXPECT_TRUE(item.title.empty());
 
     Playlist all;
     RejectSuffix noText(L".txt");
     all.LoadDir(disc + L"/", true, &noText);
-    EXPECT_EQ(Uris(all), (std::vector<std::wstring>{disc + L"/a1.mp3", disc + L"/B2.mp3",
-                                                    disc + L"/c3/Y.mp3", disc + L"/c3/z.mp3",
-                                                    disc + L"/d4.mp3"}));
+    EXPECT_EQ(Uris(all),
+              (std::vector<std::wstring>{disc + L"/a1.mp3", disc + L"/B2.mp3", disc + L"/c3/Y.mp3",
+                                         disc + L"/c3/z.mp3", disc + L"/d4.mp3"}));
 }
 
 TEST_F(PlaylistDir, MissingFolderAddsNothingAndLinkCyclesEnd) {

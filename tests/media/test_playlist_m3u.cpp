@@ -36,7 +36,7 @@ private:
 
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kCyrillic = "\xD0\x9C\xD1\x83\xD0\xB7\xD1\x8B\xD0\xBA\xD0\xB0";  // Музыка
-const std::string kCjk = "\xE9\x9F\xB3\xE6\xA5\xBD";                              // 音楽
+const std::string kCjk = "\xE9\x9F\xB3\xE6\xA5\xBD";                               // 音楽
 const std::string kNote = "\xF0\x9F\x8E\xB5";                                      // U+1F3B5
 
 class M3U : public PlaylistFiles {
@@ -60,18 +60,23 @@ TEST_F(M3U, ReadingRules) {
         {"lower-case header", "#extm3u\na.mp3\n", {}},
         {"plain M3U", "a.mp3\nb.mp3\n", {}},
         {"empty file", "", {}},
-        {"title after the last comma", "#EXTM3U\n#EXTINF:-1,A, the band\nx.mp3\n",
+        {"title after the last comma",
+         "#EXTM3U\n#EXTINF:-1,A, the band\nx.mp3\n",
          {{L" the band", L"x.mp3"}}},
-        {"title without a comma", "#EXTM3U\n#EXTINF:-1 Song\nx.mp3", {{L"#EXTINF:-1 Song", L"x.mp3"}}},
-        {"title without a location", "#EXTM3U\n#EXTINF:-1,First\n#EXTINF:-1,Second\nb.mp3\n",
+        {"title without a comma",
+         "#EXTM3U\n#EXTINF:-1 Song\nx.mp3",
+         {{L"#EXTINF:-1 Song", L"x.mp3"}}},
+        {"title without a location",
+         "#EXTM3U\n#EXTINF:-1,First\n#EXTINF:-1,Second\nb.mp3\n",
          {{L"First", L"First"}, {L"Second", L"b.mp3"}}},
         {"trailing title", "#EXTM3U\na.mp3\n#EXTINF:-1,Last\n", {{L"", L"a.mp3"}}},
         {"bare and odd lines",
          "#EXTM3U\na.mp3\n\n#EXTVLCOPT:network-caching=1000\n#extinf:1,x\n",
-         {{L"", L"a.mp3"}, {L"", L""}, {L"", L"#EXTVLCOPT:network-caching=1000"},
+         {{L"", L"a.mp3"},
+          {L"", L""},
+          {L"", L"#EXTVLCOPT:network-caching=1000"},
           {L"", L"#extinf:1,x"}}},
-        {"trimming", "#EXTM3U\n \t#EXTINF:-1,T \t\n\t a b.mp3 \x0B\x0C\n",
-         {{L"T", L"a b.mp3"}}},
+        {"trimming", "#EXTM3U\n \t#EXTINF:-1,T \t\n\t a b.mp3 \x0B\x0C\n", {{L"T", L"a b.mp3"}}},
         {"CR LF", "#EXTM3U\r\n#EXTINF:-1,T\r\nx.mp3\r\n", {{L"T", L"x.mp3"}}},
         {"UTF-16 LE", std::string("\xFF\xFE#\0E\0X\0T\0M\0\x33\0U\0\n\0x\0", 20), {}},
         {"UTF-16 BE", std::string("\xFE\xFF\0#\0E\0X\0T\0M\0\x33\0U\0\n\0x", 20), {}},
@@ -182,8 +187,8 @@ TEST_F(M3U, AsciiFileIsSavedAsUtf8) {
     EXPECT_TRUE(list.isUTF8);
     list.Add(PlaylistItem{L"\u97F3\u697D.mp3", L"\u041C\u0443\u0437\u044B\u043A\u0430", ""});
     list.SaveM3U(Path("out.m3u"));
-    EXPECT_EQ(Read("out.m3u"), "#EXTM3U\n#EXTINF:-1,Plain\na.mp3\n#EXTINF:-1," + kCyrillic +
-                                   "\n" + kCjk + ".mp3\n");
+    EXPECT_EQ(Read("out.m3u"),
+              "#EXTM3U\n#EXTINF:-1,Plain\na.mp3\n#EXTINF:-1," + kCyrillic + "\n" + kCjk + ".mp3\n");
 }
 
 TEST_F(M3U, SignatureFileIsSavedBackWithoutIt) {
@@ -202,8 +207,9 @@ TEST_F(M3U, SignatureFileIsSavedBackWithoutIt) {
 
 TEST_F(M3U, CodePageRoundTrip) {
     // Windows-1252 bytes: e-acute, u-umlaut, en dash, curly quotes, euro sign.
-    std::string body = "#EXTM3U\n#EXTINF:-1,Caf\xE9 M\xFCller \x96 \x93Z\xFCrich\x94 \x80\n"
-                       "C:\\M\xFCsik\\caf\xE9.mp3\n";
+    std::string body =
+        "#EXTM3U\n#EXTINF:-1,Caf\xE9 M\xFCller \x96 \x93Z\xFCrich\x94 \x80\n"
+        "C:\\M\xFCsik\\caf\xE9.mp3\n";
     Playlist list = Load(body);
     EXPECT_FALSE(list.isUTF8);
     ASSERT_EQ(list.Count(), 1u);
@@ -229,11 +235,18 @@ TEST_F(M3U, GuessEncoding) {
         {"ASCII", "#EXTM3U\n", TextEncoding::UTF8},
         {"UTF-8 without signature", "abc" + kCjk, TextEncoding::UTF8},
         {"signature", kBom + "abc", TextEncoding::UTF8BOM},
-        {"UTF-16 LE", std::string("\xFF\xFE" "a\0", 4), TextEncoding::UTF16LE},
+        {"UTF-16 LE",
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         TextEncoding::UTF16LE},
         {"UTF-32 LE reads as UTF-16 LE", std::string("\xFF\xFE\0\0", 4), TextEncoding::UTF16LE},
         {"UTF-16 BE", std::string("\xFE\xFF\0a", 4), TextEncoding::UTF16BE},
         {"UTF-32 BE", std::string("\0\0\xFE\xFF", 4), TextEncoding::UTF32BE},
-        {"EF without BB BF", "\xEF" "ABCD", TextEncoding::ANSI},
+        {"EF without BB BF",
+         "\xEF"
+         "ABCD",
+         TextEncoding::ANSI},
         {"code page bytes", "Caf\xE9 au lait", TextEncoding::ANSI},
         {"truncated sequence at the end", "abcd\xE9\x9F", TextEncoding::ANSI},
         {"sequence across the read chunk", block + kCjk + "z", TextEncoding::UTF8},
