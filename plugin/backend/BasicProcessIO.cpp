@@ -1,0 +1,141 @@
+#include "backend/BasicProcessIO.h"
+
+#include <iomanip>
+
+#include "backend/ChildStreamBuf.h"
+#include "host/Log.h"
+#include "platform/process.h"
+#include "radio/TextHelpers.h"
+
+BasicProcessIO::BasicProcessIO() = default;
+
+// Unlike a bare handle close, this always releases the pipes, also for a child that is gone,
+// so replaced clients never leak descriptors.
+BasicProcessIO::~BasicProcessIO() { Cleanup(); }
+
+bool BasicProcessIO::Spawn(const std::wstring& path) {
+    Log() << L"Spawning " << path;
+    Cleanup();
+    gone_ = false;
+    lineEndPending_ = false;
+    child_ = platform::ChildProcess::Spawn(wstring_to_utf8(path), redirectError_);
+    if (!child_) return false;
+    using Role = ChildStreamBuf::Role;
+    outputBuf_ = std::make_unique<ChildStreamBuf>(*this, *child_, Role::Output);
+    inputBuf_ = std::make_unique<ChildStreamBuf>(*this, *child_, Role::Input);
+    output_ = std::make_unique<std::ostream>(outputBuf_.get());
+    input_ = std::make_unique<std::istream>(inputBuf_.get());
+    if (redirectError_) {
+        errorBuf_ = std::make_unique<ChildStreamBuf>(*this, *child_, Role::Error);
+        error_ = std::make_unique<std::istream>(errorBuf_.get());
+    }
+    return true;
+}
+
+void BasicProcessIO::WriteLine(const std::string& text) {
+    if (!output_ || gone_) return;
+    *output_ << text << '\n';
+    output_->flush();
+}
+
+void BasicProcessIO::ArmDeadline() {
+    inputBuf_->ArmDeadline(ChildStreamBuf::Clock::now() +
+                           std::chrono::milliseconds(replyTimeoutMs_));
+}
+
+bool BasicProcessIO::InputUsable() const { return input_ && !input_->fail() && !gone_; }
+
+bool BasicProcessIO::ConsumeLine(std::string* text) {
+    ArmDeadline();
+    std::streambuf* buffer = input_->rdbuf();
+    bool any = false;
+    for (;;) {
+        auto c = buffer->sbumpc();
+        if (std::char_traits<char>::eq_int_type(c, std::char_traits<char>::eof())) {
+            input_->setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+            return any;
+        }
+        any = true;
+        if (c == '\n') return true;
+        if (text && text->size() < kMaxLineLength) text->push_back(static_cast<char>(c));
+    }
+}
+
+void BasicProcessIO::ReadLine(std::string& text) {
+    text.clear();
+    if (!InputUsable()) return;
+    if (lineEndPending_) {
+        lineEndPending_ = false;
+        if (!ConsumeLine(nullptr)) return;
+    }
+    ConsumeLine(&text);
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+}
+
+void BasicProcessIO::SkipLine() {
+    lineEndPending_ = false;
+    if (InputUsable()) ConsumeLine(nullptr);
+}
+
+bool BasicProcessIO::ReadInt(int& value) {
+    if (!InputUsable()) return false;
+    ArmDeadline();
+    int read = 0;
+    if (*input_ >> read) {
+        value = read;
+        lineEndPending_ = true;
+        return true;
+    }
+    // Not a number, or out of range: the rest of that reply is still in the pipe and every
+    // later reply would be read out of step.
+    if (!input_->eof() && !gone_) OnChildGone("answered with something that is not a number");
+    return false;
+}
+
+bool BasicProcessIO::ReadWord(std::string& word) {
+    word.clear();
+    if (!InputUsable()) return false;
+    ArmDeadline();
+    if (!(*input_ >> std::setw(kMaxWordLength) >> word)) return false;
+    lineEndPending_ = true;
+    return true;
+}
+
+bool BasicProcessIO::ReadAvailable() {
+    if (!child_ || gone_) return false;
+    if (inputBuf_->Ended()) {
+        // It closed its output: nothing it could still say would reach us.
+        OnChildGone("closed its output");
+        return false;
+    }
+    return child_->IsRunning();
+}
+
+void BasicProcessIO::OnChildGone(const char* reason) {
+    if (gone_ || !child_) return;
+    gone_ = true;
+    Log() << L"Child process " << child_->Pid() << L" " << reason << L", ending it";
+    child_->Kill();
+    if (input_) input_->setstate(std::ios::failbit);
+    if (output_) output_->setstate(std::ios::badbit);
+}
+
+void BasicProcessIO::Terminate() {
+    if (!child_) return;
+    gone_ = true;
+    child_->Kill();
+    if (input_) input_->setstate(std::ios::failbit);
+    if (output_) output_->setstate(std::ios::badbit);
+}
+
+void BasicProcessIO::Cleanup() {
+    output_.reset();
+    input_.reset();
+    error_.reset();
+    outputBuf_.reset();
+    inputBuf_.reset();
+    errorBuf_.reset();
+    child_.reset();
+}
+
+int BasicProcessIO::GetProcessId() const { return child_ ? child_->Pid() : 0; }

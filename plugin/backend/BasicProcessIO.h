@@ -1,0 +1,80 @@
+// A child program with its standard input and output on pipes, and line-oriented text streams
+// on them. Every read and write is bounded by the reply time-out: a child that misses it is
+// taken as gone, is killed and reaped, and from then on reads fail and writes are dropped,
+// exactly as after the child had crashed.
+#pragma once
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace platform {
+class ChildProcess;
+}
+class ChildStreamBuf;
+
+class BasicProcessIO {
+public:
+    // How long one reply (or one write) may take before the child counts as gone.
+    static constexpr int kDefaultReplyTimeoutMs = 4000;
+    // A line longer than this is cut; the rest of it is read and dropped.
+    static constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+    BasicProcessIO();
+    virtual ~BasicProcessIO();
+    BasicProcessIO(const BasicProcessIO&) = delete;
+    BasicProcessIO& operator=(const BasicProcessIO&) = delete;
+
+    // Starts the program at the full path; true when the process was created.
+    bool Spawn(const std::wstring& path);
+    // Must be called before Spawn.
+    void SetRedirectError(bool redirect) { redirectError_ = redirect; }
+    void SetReplyTimeout(int milliseconds) { replyTimeoutMs_ = milliseconds; }
+
+    // Null until a successful Spawn and after Cleanup.
+    std::ostream* GetOutputStream() { return output_.get(); }
+    std::istream* GetInputStream() { return input_.get(); }
+    std::istream* GetErrorStream() { return error_.get(); }
+
+    // Writes the text and LF in one piece. Dropped when the child is gone.
+    void WriteLine(const std::string& text);
+    // Reads one line up to LF; one trailing CR is removed. Empty when nothing can be read.
+    void ReadLine(std::string& text);
+    void SkipLine();
+    // A formatted integer read: white space is skipped, then a sign and digits. False when
+    // nothing could be read; a reply that is not a number ends the child (the two ends are
+    // out of step from there on).
+    bool ReadInt(int& value);
+    // One white-space-delimited word of at most kMaxWordLength characters.
+    bool ReadWord(std::string& word);
+
+    // True while the child can still be talked to; false once it has ended, its channel has
+    // broken, or it missed a reply.
+    bool ReadAvailable();
+    // Closes the streams and lets go of the child: it reads end of input and is reaped in the
+    // background once it ends.
+    void Cleanup();
+    // Kills and reaps the child now; the object then behaves as after a crash of the child.
+    void Terminate();
+    // Process id of the child, 0 when there is none.
+    int GetProcessId() const;
+
+    static constexpr std::size_t kMaxWordLength = 64;
+
+private:
+    friend class ChildStreamBuf;
+    void OnChildGone(const char* reason);
+    void ArmDeadline();
+    bool InputUsable() const;
+    // Reads up to LF, keeping at most kMaxLineLength characters in `text` (when given).
+    bool ConsumeLine(std::string* text);
+
+    bool redirectError_ = false;
+    int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
+    bool gone_ = false;
+    bool lineEndPending_ = false;  // a formatted read left the rest of its line unread
+    std::unique_ptr<platform::ChildProcess> child_;
+    std::unique_ptr<ChildStreamBuf> outputBuf_, inputBuf_, errorBuf_;
+    std::unique_ptr<std::ostream> output_;
+    std::unique_ptr<std::istream> input_, error_;
+};
