@@ -22,7 +22,11 @@ public:
     void DoLCDOutput(LCD& lcd) override {
         lcd.ClearAllRows();
         lcd.AccessRow(0) << GetName();
-        lcd.AccessRow(1) << (input.IsEnabled() ? L"INPUT " : L"TRACK ");
+        if (!input.IsEnabled()) {
+            lcd.AccessRow(1) << L"TRACK ";
+            return;
+        }
+        lcd.AccessRow(1) << L"INPUT ";
         for (char digit : input.GetDigits()) lcd.AccessRow(1) << static_cast<wchar_t>(digit);
     }
     bool OnKey(KeyCode key) override {

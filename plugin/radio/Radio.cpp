@@ -1,0 +1,276 @@
+#include "radio/Radio.h"
+
+#include <iomanip>
+#include <stdexcept>
+
+#include "BuildInfo.h"
+#include "backend/libVLCProcess.h"
+#include "config/Settings.h"
+#include "host/Globals.h"
+#include "host/Log.h"
+#include "host/OMSI2Plugin.h"
+#include "platform/keyboard.h"
+#include "radio/PanelLights.h"
+#include "radio/RadioModes.h"
+
+Radio* Radio::thisInstance = nullptr;
+
+namespace {
+
+std::wstring PluginVersion() {
+    if (OMSI2Plugin* plugin = OMSI2Plugin::GetInstance()) return plugin->GetPluginVersionW();
+    const auto& v = BuildInfo::kVersion;
+    return std::to_wstring(v[0]) + L"." + std::to_wstring(v[1]) + L"." + std::to_wstring(v[2]) +
+           L"." + std::to_wstring(v[3]);
+}
+
+}  // namespace
+
+Radio::Radio() : Radio(&CreateRadioModes) {}
+
+Radio::Radio(const ModeFactory& createModes) {
+    if (thisInstance) throw std::runtime_error("Another instance of class Radio is not allowed!");
+    volumeClock.SetTickPoint(volumeScreenTime);
+
+    backendFailed = !Generic::CreateOrRecreateBackend();
+    Log() << (backendFailed ? L"Backend create failed" : L"Backend created");
+
+    if (createModes) {
+        for (RazorOraeClass* mode : createModes()) modeManager.AddMode(mode);
+    }
+    modeManager.DoOnPluginStartupAllModes();
+    modeManager.InitStartupMode();
+
+    thisInstance = this;
+    radioMenu.AddItem(L"VERSION INFO");
+    versionMenu.AddItem(L"WAVORY FOR OMSI 2");
+    versionMenu.AddItem(L"VERSION: " + PluginVersion());
+    versionMenu.AddItem(L"BACKEND VER.:" + Generic::backendVersion);
+    versionMenu.AddItem(L"LIBVLC VER.: " + Generic::libVLCVersion);
+    versionMenu.AddItem(L"PRESS CANCEL TO QUIT");
+}
+
+Radio::~Radio() {
+    if (thisInstance == this) thisInstance = nullptr;
+}
+
+KeyInputSource* Radio::GetInputSource(int index) {
+    if (index < 0 || index > 1) return nullptr;
+    return &inputSources[index];
+}
+
+KeyInputSource* Radio::SelectInputSource() {
+    for (KeyInputSource& source : inputSources) {
+        if (source.IsKeyEventRandomChanged()) return &source;
+    }
+    return nullptr;
+}
+
+void Radio::SetStatus(std::uint32_t newStatus) {
+    if (newStatus <= Volume) status = static_cast<RadioStatus>(newStatus);
+}
+
+void Radio::TimerTick() {
+    if (backendFailed) {
+        DoRadioLogic();
+        return;
+    }
+    RazorOraeClass* mode = modeManager.GetCurrentMode();
+    if (mode) mode->OnTimerTick();
+    DoKeyboardLogic();
+    mode = modeManager.GetCurrentMode();  // a key may have switched it
+    if (mode) mode->DoLCDOutput(lcd);
+    DoRadioLogic();
+    DoCheckForBackendCrash();
+}
+
+void Radio::DoKeyboardLogic() {
+    KeyInputSource* source = SelectInputSource();
+    if (!source) return;
+    KeyCode key = source->GetKeyPressed();
+    Log() << L"Key no. " << Generic::KeyStr(key) << L" (" << key << L")";
+    source->SyncKeyEventRandom();
+
+    if (!OnKeyBefore(key)) {
+        RazorOraeClass* mode = modeManager.GetCurrentMode();
+        if (mode && mode->HandleKeyAndInput(key)) return;
+    }
+    OnKeyAfter(key);
+}
+
+bool Radio::OnKeyBefore(KeyCode key) {
+    switch (key) {
+        case Key::Enter:
+            if (status == RadioMenu) {
+                if (radioMenu.GetCurrentIndex() == 0) status = VersionInfo;
+                return true;
+            }
+            if (status == VersionInfo) {
+                versionMenu.MoveNext();
+                return true;
+            }
+            return false;
+        case Key::Cancel:
+            if (status == RadioMenu) {
+                Generic::TELVA_cancel_lock = false;
+                status = Normal;
+                return true;
+            }
+            if (status == VersionInfo) {
+                status = RadioMenu;
+                return true;
+            }
+            return false;
+        case Key::F2:
+            if (status == RadioMenu) {
+                radioMenu.MoveNext();
+            } else {
+                if (RazorOraeClass* mode = modeManager.GetCurrentMode()) mode->OnRadioMenu();
+                status = RadioMenu;
+                Generic::TELVA_cancel_lock = true;
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Radio::OnKeyAfter(KeyCode key) {
+    switch (key) {
+        case Key::Num2:
+            volumeRequest |= kVolumeUpRequest;
+            break;
+        case Key::Num8:
+            volumeRequest |= kVolumeDownRequest;
+            break;
+        case Key::F3_SRC:
+            status = Normal;
+            modeManager.SwitchToNextMode();
+            break;
+        default:
+            break;
+    }
+}
+
+void Radio::DoRadioLogic() {
+    if (backendFailed) {
+        lcd.ClearAllRows();
+        lcd.AccessRow(1) << L"BACKEND ERROR";
+        return;
+    }
+    DoMediaKey();
+    DoVolume();
+    if (volumeClock.Tick() && status == Volume) status = Normal;
+    DoGamePause();
+    DoOverlay();
+    DoPanelLights();
+}
+
+void Radio::DoMediaKey() {
+    // Asked every tick, so a press made while the key is disabled is not acted on later.
+    bool pressed = (platform::GetAsyncKeyState(platform::VK_MEDIA_PLAY_PAUSE) & 1) != 0;
+    if (!pressed || !Settings::enablePlayPauseKey) return;
+    Log() << L"Play/pause key pressed";
+    if (RazorOraeClass* mode = modeManager.GetCurrentMode()) mode->OnPlayPauseKey();
+}
+
+void Radio::DoVolume() {
+    if (!Generic::process) return;
+    if (volumeRequest & kVolumeUpRequest) {
+        Generic::process->IncrementVolume();
+        volumeRequest &= ~kVolumeUpRequest;
+        status = Volume;
+        volumeClock.Start();
+    }
+    if (volumeRequest & kVolumeDownRequest) {
+        Generic::process->DecrementVolume();
+        volumeRequest &= ~kVolumeDownRequest;
+        status = Volume;
+        volumeClock.Start();
+    }
+}
+
+void Radio::DoGamePause() {
+    if (gamePause == lastGamePause) return;
+    Log() << L"Pause state changed...";
+    if (Settings::pauseOnGamePause) {
+        if (RazorOraeClass* mode = modeManager.GetCurrentMode()) mode->OnGamePause(gamePause);
+    }
+    lastGamePause = gamePause;
+}
+
+void Radio::DoOverlay() {
+    switch (status) {
+        case RadioMenu:
+            lcd.ClearAllRows();
+            lcd.AccessRow(0) << L"RADIO MENU";
+            lcd.AccessRow(1) << radioMenu.GetCurrentIndex() + 1 << L". "
+                             << radioMenu.GetCurrentString();
+            break;
+        case VersionInfo:
+            lcd.ClearAllRows();
+            lcd.AccessRow(0) << L"VERSION INFO";
+            lcd.AccessRow(1) << versionMenu.GetCurrentString();
+            break;
+        case Volume: {
+            int volume = Generic::process ? Generic::process->GetVolume() : -1;
+            lcd.ClearRow(0);
+            lcd.AccessRow(0) << L"VOLUME " << std::setw(2) << std::setfill(L' ')
+                             << volume / Settings::GetVolumeStep();
+            break;
+        }
+        case Normal:
+            break;
+    }
+}
+
+void Radio::DoPanelLights() {
+    if (!panelLights) return;
+    panelLights->SetLED(0, IsPlaying());
+    panelLights->SetLED(1, IsStereo());
+    panelLights->SetLED(2, IsMultiChannel());
+}
+
+void Radio::DoCheckForBackendCrash() {
+    if (Generic::process && Generic::process->ReadAvailable()) return;
+    Log() << L"backend player crashed";
+    DoRestartBackend();
+}
+
+void Radio::DoRestartBackend() {
+    RazorOraeClass* mode = modeManager.GetCurrentMode();
+    if (mode) mode->OnChangeMode();
+    backendFailed = !Generic::CreateOrRecreateBackend();
+    if (mode) mode->OnSelectMode();
+}
+
+bool Radio::IsPlaying() { return Generic::process && Generic::process->GetState() == 3; }
+
+const TrackInfo* Radio::CurrentAudioTrack() {
+    if (!Generic::process) return nullptr;
+    int track = Generic::process->GetTrack();
+    if (track < 0 || track >= static_cast<int>(trackInfo.size())) return nullptr;
+    const TrackInfo& info = trackInfo[track];
+    return info.type == 0 ? &info : nullptr;
+}
+
+bool Radio::IsStereo() {
+    const TrackInfo* track = CurrentAudioTrack();
+    return track && track->channelsOrWidth == 2;
+}
+
+bool Radio::IsMultiChannel() {
+    const TrackInfo* track = CurrentAudioTrack();
+    return track && track->channelsOrWidth > 2;
+}
+
+void Radio::UpdateTrackInfo() {
+    if (Generic::process) Generic::process->GetMediaTrackParams(trackInfo);
+}
+
+void Radio::StartOMSIRadioStation() {
+    modeManager.SetCurrentMode(1);
+    if (RazorOraeClass* mode = modeManager.GetModeByName(L"Internet radio")) {
+        SwitchToOMSIRadioStation(mode);
+    }
+}

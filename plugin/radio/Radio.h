@@ -1,0 +1,98 @@
+// The head unit: the two LCD rows, the modes, the two key sources and the link to the player.
+// One step of radio logic runs every timer tick. There is exactly one Radio per process.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "backend/TrackInfo.h"
+#include "radio/ClockWrapper.h"
+#include "radio/KeyInput.h"
+#include "radio/LCD.h"
+#include "radio/RazorOraeManager.h"
+#include "radio/SimpleMenu.h"
+
+class PanelLights;
+
+enum RadioStatus : std::uint32_t {
+    Normal = 0,  // the current mode owns the display
+    RadioMenu = 1,
+    VersionInfo = 2,
+    Volume = 3,
+};
+
+class Radio {
+public:
+    // Creates the modes in manager order; called once the player has been started.
+    using ModeFactory = std::function<std::vector<RazorOraeClass*>()>;
+
+    // The radio with its own modes: CD changer, internet radio, AUX.
+    Radio();
+    // The radio with the modes `createModes` makes.
+    explicit Radio(const ModeFactory& createModes);
+    ~Radio();
+    Radio(const Radio&) = delete;
+    Radio& operator=(const Radio&) = delete;
+
+    void TimerTick();
+    // Makes the internet radio current and plays the simulator's own station.
+    void StartOMSIRadioStation();
+
+    RazorOraeManager* GetModeManager() { return &modeManager; }
+    LCD* GetLCD() { return &lcd; }
+    // Source 0: the vehicle script; source 1: the panel's buttons. Null for any other index.
+    KeyInputSource* GetInputSource(int index);
+    // The first source, in index order, with a pending press; null if none.
+    KeyInputSource* SelectInputSource();
+    // Acted on at the next tick.
+    void SetGamePause(bool paused) { gamePause = paused; }
+    RadioStatus GetStatus() const { return status; }
+    // Values above Volume are ignored.
+    void SetStatus(std::uint32_t newStatus);
+    bool IsBackendFailed() const { return backendFailed; }
+    // The lights of the panel that shows this radio; null for none.
+    void SetPanelLights(PanelLights* lights) { panelLights = lights; }
+
+    bool IsPlaying();
+    bool IsStereo();
+    bool IsMultiChannel();
+    // Refreshes the streams of the current medium from the player.
+    void UpdateTrackInfo();
+
+    static constexpr std::uint32_t kVolumeUpRequest = 0x200;
+    static constexpr std::uint32_t kVolumeDownRequest = 0x400;
+
+private:
+    void DoKeyboardLogic();
+    // The radio core's own keys before the mode sees them; true when taken.
+    bool OnKeyBefore(KeyCode key);
+    // Keys the mode did not consume.
+    void OnKeyAfter(KeyCode key);
+    void DoRadioLogic();
+    void DoMediaKey();
+    void DoVolume();
+    void DoGamePause();
+    void DoOverlay();
+    void DoPanelLights();
+    void DoCheckForBackendCrash();
+    void DoRestartBackend();
+    // The audio stream the player plays, or null.
+    const TrackInfo* CurrentAudioTrack();
+
+    LCD lcd;
+    RadioStatus status = Normal;
+    SimpleMenu radioMenu;
+    SimpleMenu versionMenu;
+    RazorOraeManager modeManager;
+    bool backendFailed = false;
+    std::uint32_t volumeRequest = 0;
+    float volumeScreenTime = 5.0f;
+    ClockWrapper volumeClock;
+    bool gamePause = false;
+    bool lastGamePause = false;
+    KeyInputSource inputSources[2];
+    std::vector<TrackInfo> trackInfo;
+    PanelLights* panelLights = nullptr;
+
+    static Radio* thisInstance;
+};
