@@ -273,4 +273,11 @@ bool ChildProcess::WaitForExit(int timeoutMs) {
 
 void ChildProcess::CloseInput() { CloseFd(inputFd_); }
 
+bool SendProcessSignal(int pid, ProcessSignal signal) {
+    int number = signal == ProcessSignal::Stop ? SIGSTOP
+                 : signal == ProcessSignal::Continue ? SIGCONT
+                                                     : SIGKILL;
+    return pid > 0 && ::kill(pid, number) == 0;
+}
+
 }  // namespace platform

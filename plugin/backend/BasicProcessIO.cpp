@@ -38,15 +38,18 @@ void BasicProcessIO::WriteLine(const std::string& text) {
     output_->flush();
 }
 
-void BasicProcessIO::ArmDeadline() {
-    inputBuf_->ArmDeadline(ChildStreamBuf::Clock::now() +
-                           std::chrono::milliseconds(replyTimeoutMs_));
+BasicProcessIO::ReadWindow::ReadWindow(BasicProcessIO& io) : io_(io) {
+    io_.inputBuf_->ArmDeadline(ChildStreamBuf::Clock::now() +
+                               std::chrono::milliseconds(io_.replyTimeoutMs_));
+}
+
+BasicProcessIO::ReadWindow::~ReadWindow() {
+    if (io_.inputBuf_) io_.inputBuf_->DisarmDeadline();
 }
 
 bool BasicProcessIO::InputUsable() const { return input_ && !input_->fail() && !gone_; }
 
 bool BasicProcessIO::ConsumeLine(std::string* text) {
-    ArmDeadline();
     std::streambuf* buffer = input_->rdbuf();
     bool any = false;
     for (;;) {
@@ -64,6 +67,7 @@ bool BasicProcessIO::ConsumeLine(std::string* text) {
 void BasicProcessIO::ReadLine(std::string& text) {
     text.clear();
     if (!InputUsable()) return;
+    ReadWindow window(*this);
     if (lineEndPending_) {
         lineEndPending_ = false;
         if (!ConsumeLine(nullptr)) return;
@@ -74,12 +78,14 @@ void BasicProcessIO::ReadLine(std::string& text) {
 
 void BasicProcessIO::SkipLine() {
     lineEndPending_ = false;
-    if (InputUsable()) ConsumeLine(nullptr);
+    if (!InputUsable()) return;
+    ReadWindow window(*this);
+    ConsumeLine(nullptr);
 }
 
 bool BasicProcessIO::ReadInt(int& value) {
     if (!InputUsable()) return false;
-    ArmDeadline();
+    ReadWindow window(*this);
     int read = 0;
     if (*input_ >> read) {
         value = read;
@@ -95,7 +101,7 @@ bool BasicProcessIO::ReadInt(int& value) {
 bool BasicProcessIO::ReadWord(std::string& word) {
     word.clear();
     if (!InputUsable()) return false;
-    ArmDeadline();
+    ReadWindow window(*this);
     if (!(*input_ >> std::setw(kMaxWordLength) >> word)) return false;
     lineEndPending_ = true;
     return true;

@@ -64,7 +64,15 @@ public:
 private:
     friend class ChildStreamBuf;
     void OnChildGone(const char* reason);
-    void ArmDeadline();
+    // One read operation: all its waits together end at one deadline.
+    class ReadWindow {
+    public:
+        explicit ReadWindow(BasicProcessIO& io);
+        ~ReadWindow();
+
+    private:
+        BasicProcessIO& io_;
+    };
     bool InputUsable() const;
     // Reads up to LF, keeping at most kMaxLineLength characters in `text` (when given).
     bool ConsumeLine(std::string* text);

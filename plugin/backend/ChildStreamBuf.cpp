@@ -4,32 +4,40 @@
 
 using platform::IoResult;
 
-int ChildStreamBuf::MillisecondsLeft() const {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Clock::now());
+int ChildStreamBuf::MillisecondsLeft(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
 ChildStreamBuf::int_type ChildStreamBuf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (ended_ || role_ == Role::Output || owner_.gone_) return traits_type::eof();
-    if (deadline_ <= Clock::now())
-        deadline_ = Clock::now() + std::chrono::milliseconds(owner_.replyTimeoutMs_);
+    // Outside an armed read (a caller using the stream itself) each wait gets the full time.
+    Clock::time_point deadline = deadline_;
+    if (deadline == Clock::time_point{})
+        deadline = Clock::now() + std::chrono::milliseconds(owner_.replyTimeoutMs_);
+    // Checked before reading: a child that floods us must not stretch the deadline.
+    if (Clock::now() >= deadline) return TimedOut();
     auto channel = role_ == Role::Input ? platform::ChildProcess::Channel::Output
                                         : platform::ChildProcess::Channel::Error;
     std::size_t got = 0;
-    switch (child_.Read(channel, readBuffer_, kReadChunk, got, MillisecondsLeft())) {
+    switch (child_.Read(channel, readBuffer_, kReadChunk, got, MillisecondsLeft(deadline))) {
         case IoResult::Done:
             setg(readBuffer_, readBuffer_, readBuffer_ + got);
             return traits_type::to_int_type(*gptr());
         case IoResult::TimedOut:
-            // A quiet error channel is normal; a missing reply is not.
-            if (role_ == Role::Input) owner_.OnChildGone("did not answer in time");
-            return traits_type::eof();
+            return TimedOut();
         case IoResult::Ended:
         case IoResult::Failed:
             ended_ = true;
             return traits_type::eof();
     }
+    return traits_type::eof();
+}
+
+ChildStreamBuf::int_type ChildStreamBuf::TimedOut() {
+    // A quiet error channel is normal; a missing reply is not.
+    if (role_ == Role::Input) owner_.OnChildGone("did not answer in time");
     return traits_type::eof();
 }
 

@@ -17,7 +17,9 @@ public:
     ChildStreamBuf(BasicProcessIO& owner, platform::ChildProcess& child, Role role)
         : owner_(owner), child_(child), role_(role) {}
 
+    // Bounds every wait until DisarmDeadline, whatever arrives meanwhile.
     void ArmDeadline(Clock::time_point deadline) { deadline_ = deadline; }
+    void DisarmDeadline() { deadline_ = Clock::time_point{}; }
     // End of data seen, or the channel failed.
     bool Ended() const { return ended_; }
 
@@ -28,7 +30,8 @@ protected:
     int sync() override;
 
 private:
-    int MillisecondsLeft() const;
+    static int MillisecondsLeft(Clock::time_point deadline);
+    int_type TimedOut();
 
     static constexpr std::size_t kReadChunk = 4096;
     static constexpr std::size_t kMaxPendingWrite = 64 * 1024;

@@ -60,4 +60,8 @@ private:
     int errorFd_ = -1;   // the child's standard error, our read end (when captured)
 };
 
+enum class ProcessSignal { Stop, Continue, Kill };
+// Sends a signal to any process; false when it could not be sent.
+bool SendProcessSignal(int pid, ProcessSignal signal);
+
 }  // namespace platform
