@@ -1,1 +1,53 @@
-int main() { return 0; }
+// wavoryplayer: plays media with libVLC as the plugin tells it over standard input, answers
+// its queries on standard output, and ends on "quit" or when the plugin's process is gone.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "CommandLoop.h"
+#include "MediaEngine.h"
+#include "MutexWatch.h"
+#include "PlayerLog.h"
+#include "VlcArguments.h"
+
+namespace {
+
+// The plugin that started us is gone: nobody reads our replies any more. The libVLC objects
+// are left to the system, as the command loop may be inside libVLC right now.
+[[noreturn]] void EndWithPlugin() {
+    std::cout.flush();
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+}  // namespace
+
+int main() {
+    std::ios::sync_with_stdio(false);
+    auto engine = player::MediaEngine::Create(
+        player::VlcArguments(std::getenv(player::kExtraArgumentsVariable)));
+    player::PlayerLog log;
+    log.Open();
+    if (!engine) {
+        log.Write("libVLC could not be started");
+        return 1;
+    }
+    player::MutexWatch watch(EndWithPlugin);
+    player::CommandLoop loop(*engine, watch, log, std::cout);
+
+    std::string line;
+    bool quit = false;
+    while (!quit && std::getline(std::cin, line)) quit = !loop.Handle(line);
+
+    // The input has ended without "quit": a player that follows the plugin's mutex lives on
+    // until the mutex is gone; any other player has nobody left to serve.
+    if (!quit && watch.IsFollowing()) {
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    log.Close();
+    engine.reset();
+    return 0;
+}
