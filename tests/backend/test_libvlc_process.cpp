@@ -1,0 +1,224 @@
+// The client against the real player program and real libVLC (run under with-audio.sh).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "ProcessProbe.h"
+#include "backend/libVLCProcess.h"
+#include "host/Globals.h"
+#include "host/Log.h"
+#include "platform/named_mutex.h"
+#include "platform/process.h"
+#include "radio/TextHelpers.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kSimDir = fs::path(WAVORY_BUILD_DIR) / "sim";
+const fs::path kPlayer = kSimDir / "plugins/wavory_files/player/wavoryplayer";
+
+class PlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        workDir_ = new fs::path(fs::temp_directory_path() / ("wavory-backend-" + Generic::GenerateText(8)));
+        fs::create_directories(*workDir_);
+        Generic::mutexRandomName = Generic::GenerateText(Generic::mutexLen);
+        bool existed = false;
+        mutex_ = platform::NamedMutex::Create(Generic::mutexRandomName, existed).release();
+        tone_ = new fs::path(*workDir_ / "tone.ogg");
+        std::string command = "sox -n -r 44100 -c 2 --comment 'TITLE=Wavory test tone' '" +
+                              tone_->string() + "' synth 2 sine 440 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    static void TearDownTestSuite() {
+        delete mutex_;
+        fs::remove_all(*workDir_);
+    }
+
+    void SetUp() override {
+        if (!fs::exists(kPlayer)) GTEST_SKIP() << "the player is not built: " << kPlayer;
+        client_ = std::make_unique<libVLCProcess>(true);
+        ASSERT_TRUE(client_->Spawn(PlayerPath()));
+        client_->FollowMutex(Generic::mutexRandomName);
+    }
+
+    static std::wstring PlayerPath() { return utf8_to_wstring(kPlayer.string()); }
+    static std::string ToneUri() { return "file://" + tone_->string(); }
+
+    // Polls until `condition` holds, at most 10 s.
+    static bool Eventually(const std::function<bool()>& condition) {
+        return probe::WaitUntil(condition, 10000);
+    }
+
+    static fs::path* workDir_;
+    static fs::path* tone_;
+    static platform::NamedMutex* mutex_;
+    std::unique_ptr<libVLCProcess> client_;
+};
+
+fs::path* PlayerTest::workDir_ = nullptr;
+fs::path* PlayerTest::tone_ = nullptr;
+platform::NamedMutex* PlayerTest::mutex_ = nullptr;
+
+TEST_F(PlayerTest, AnswersItsVersions) {
+    std::string text = "old";
+    EXPECT_EQ(client_->GetVersion(text), "1.0.0.0");
+    EXPECT_EQ(text, "1.0.0.0");
+    EXPECT_TRUE(std::regex_match(client_->GetLibVLCVersion(text), std::regex(R"(3\.\d+\.\d+\.\d+)")))
+        << text;
+    // A version line right after a formatted reply still reads the right line.
+    client_->GetAudioCount();
+    EXPECT_EQ(client_->GetVersion(text), "1.0.0.0");
+}
+
+TEST_F(PlayerTest, ParsesAndPlaysALocalTrack) {
+    std::vector<TrackInfo> tracks{{7, 7, 7}};
+    client_->GetMediaTrackParams(tracks);  // nothing loaded: a count of 0 keeps the list
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].type, 7);
+
+    EXPECT_TRUE(client_->LoadPath(ToneUri()));
+    client_->DoParseLoaded();
+    EXPECT_TRUE(Eventually([&] { return client_->GetMediaParsedState() == 4; }));
+    EXPECT_TRUE(Eventually([&] { return client_->GetMediaParsedTotally(); }));
+    EXPECT_NEAR(client_->GetLength(), 2000, 100);
+    EXPECT_EQ(client_->GetAudioCount(), 1);
+    EXPECT_FALSE(client_->GetErrorState());
+
+    client_->GetMediaTrackParams(tracks);
+    ASSERT_EQ(tracks.size(), 1u);
+    EXPECT_EQ(tracks[0].type, 0);
+    EXPECT_EQ(tracks[0].channelsOrWidth, 2);
+    EXPECT_EQ(tracks[0].rateOrHeight, 44100);
+
+    std::vector<std::string> info;
+    client_->GetMediaInfo(info);
+    ASSERT_EQ(info.size(), 26u);
+    EXPECT_EQ(info[0], "Wavory test tone");
+
+    client_->SetVolumeStep(5);
+    client_->Play();
+    EXPECT_TRUE(Eventually([&] { return client_->GetState() == 3; }));
+    EXPECT_GE(client_->GetTrack(), 0);
+    int volume = -1;
+    EXPECT_TRUE(Eventually([&] { return (volume = client_->GetVolume()) >= 0; }));
+    // The audio output applies a new volume asynchronously.
+    int lowered = std::max(volume - 5, 0);
+    client_->DecrementVolume();
+    EXPECT_TRUE(Eventually([&] { return client_->GetVolume() == lowered; }));
+    client_->IncrementVolume();
+    EXPECT_TRUE(Eventually([&] { return client_->GetVolume() == std::min(lowered + 5, 100); }));
+    EXPECT_TRUE(Eventually([&] { return client_->GetTime() > 0; }));
+
+    EXPECT_TRUE(Eventually([&] { return client_->IsMediaEnded(); }));
+    client_->IsMediaEndedReset();
+    EXPECT_FALSE(client_->IsMediaEnded());
+    EXPECT_TRUE(client_->ReadAvailable());
+}
+
+// After the player has gone every query yields its default at once and the block queries keep
+// what they had; nothing is written to the dead player.
+TEST_F(PlayerTest, GonePlayerYieldsDefaultsAndKeepsTheLists) {
+    client_->LoadPath(ToneUri());
+    client_->DoParseLoaded();
+    ASSERT_TRUE(Eventually([&] { return client_->GetMediaParsedTotally(); }));
+    std::vector<std::string> info;
+    std::vector<TrackInfo> tracks;
+    client_->GetMediaInfo(info);
+    client_->GetMediaTrackParams(tracks);
+    ASSERT_EQ(info.size(), 26u);
+    ASSERT_EQ(tracks.size(), 1u);
+
+    int pid = client_->GetProcessId();
+    ASSERT_TRUE(platform::SendProcessSignal(pid, platform::ProcessSignal::Kill));
+    ASSERT_TRUE(Eventually([&] { return !client_->ReadAvailable(); }));
+    EXPECT_EQ(probe::ProcessState(pid), 0);
+
+    for (auto query : {&libVLCProcess::GetTime, &libVLCProcess::GetVolume, &libVLCProcess::GetLength,
+                       &libVLCProcess::GetState, &libVLCProcess::GetMediaParsedState,
+                       &libVLCProcess::GetAudioCount, &libVLCProcess::GetTrack})
+        EXPECT_EQ((client_.get()->*query)(), -1);
+    for (auto query : {&libVLCProcess::GetMediaParsedTotally, &libVLCProcess::IsMediaEnded,
+                       &libVLCProcess::GetErrorState, &libVLCProcess::GetMediaInfoChanged})
+        EXPECT_FALSE((client_.get()->*query)());
+    std::string text = "old";
+    EXPECT_EQ(client_->GetVersion(text), "");
+    client_->GetMediaInfo(info);
+    client_->GetMediaTrackParams(tracks);
+    EXPECT_EQ(info.size(), 26u);
+    EXPECT_EQ(tracks.size(), 1u);
+}
+
+TEST_F(PlayerTest, StoppedPlayerMissesItsDeadlineAndIsEnded) {
+    client_->SetReplyTimeout(500);
+    ASSERT_EQ(client_->GetVersion(*std::make_unique<std::string>()), "1.0.0.0");
+    int pid = client_->GetProcessId();
+    ASSERT_TRUE(platform::SendProcessSignal(pid, platform::ProcessSignal::Stop));
+    EXPECT_EQ(client_->GetState(), -1);
+    EXPECT_FALSE(client_->ReadAvailable());
+    EXPECT_EQ(probe::ProcessState(pid), 0);
+}
+
+TEST_F(PlayerTest, DestroyedClientQuitsItsPlayer) {
+    int pid = client_->GetProcessId();
+    std::string text;
+    ASSERT_EQ(client_->GetVersion(text), "1.0.0.0");
+    client_.reset();
+    EXPECT_TRUE(probe::WaitUntil([pid] { return probe::ProcessState(pid) == 0; }, 3000));
+}
+
+// The shared client through its real start path, with the player killed from outside a
+// hundred times: each time a new player answers, and nothing is left behind.
+TEST_F(PlayerTest, RecreatedHundredTimesWithoutLeaks) {
+    client_.reset();
+    ASSERT_TRUE(probe::WaitUntil([] { return probe::Children().empty(); }, 8000));
+    fs::path previous = fs::current_path();
+    fs::current_path(kSimDir);
+    LoggerInitAt((*workDir_ / "wavory.log").string());
+    int descriptors = probe::OpenDescriptors();
+
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_TRUE(Generic::CreateOrRecreateBackend()) << "round " << round;
+        ASSERT_EQ(Generic::backendVersion, L"1.0.0.0");
+        int pid = Generic::process->GetProcessId();
+        ASSERT_TRUE(platform::SendProcessSignal(pid, platform::ProcessSignal::Kill));
+        ASSERT_TRUE(Eventually([] { return !Generic::process->ReadAvailable(); }));
+        ASSERT_EQ(probe::ProcessState(pid), 0) << "round " << round;
+    }
+    EXPECT_TRUE(Generic::CreateOrRecreateBackend());
+    EXPECT_EQ(Generic::process->GetVolume() >= -1, true);
+    EXPECT_EQ(probe::Children().size(), 1u);
+    delete Generic::process;
+    Generic::process = nullptr;
+    EXPECT_TRUE(probe::WaitUntil([] { return probe::Children().empty(); }, 8000));
+    EXPECT_EQ(probe::OpenDescriptors(), descriptors);
+    fs::current_path(previous);
+
+    std::ifstream log(*workDir_ / "wavory.log");
+    std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("Creating backend..."), std::string::npos);
+    EXPECT_NE(text.find("Spawning " + kPlayer.string()), std::string::npos);
+}
+
+TEST(Backend, MissingPlayerFailsToStartAndTheClientStaysHarmless) {
+    fs::path dir = fs::temp_directory_path() / ("wavory-noplayer-" + Generic::GenerateText(8));
+    fs::create_directories(dir / "plugins");
+    fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_FALSE(Generic::CreateOrRecreateBackend());
+    ASSERT_NE(Generic::process, nullptr);
+    Generic::process->Play();
+    Generic::SetupVolumeStep();
+    EXPECT_EQ(Generic::process->GetState(), -1);
+    EXPECT_FALSE(Generic::process->ReadAvailable());
+    delete Generic::process;
+    Generic::process = nullptr;
+    fs::current_path(previous);
+    fs::remove_all(dir);
+}
+
+}  // namespace
