@@ -210,8 +210,8 @@ IoResult ChildProcess::Write(std::string_view data, int timeoutMs) {
     return IoResult::Done;
 }
 
-IoResult ChildProcess::Read(Channel channel, char* buffer, std::size_t capacity,
-                            std::size_t& got, int timeoutMs) {
+IoResult ChildProcess::Read(Channel channel, char* buffer, std::size_t capacity, std::size_t& got,
+                            int timeoutMs) {
     got = 0;
     int fd = channel == Channel::Output ? outputFd_ : errorFd_;
     if (fd < 0) return IoResult::Failed;
@@ -274,7 +274,7 @@ bool ChildProcess::WaitForExit(int timeoutMs) {
 void ChildProcess::CloseInput() { CloseFd(inputFd_); }
 
 bool SendProcessSignal(int pid, ProcessSignal signal) {
-    int number = signal == ProcessSignal::Stop ? SIGSTOP
+    int number = signal == ProcessSignal::Stop       ? SIGSTOP
                  : signal == ProcessSignal::Continue ? SIGCONT
                                                      : SIGKILL;
     return pid > 0 && ::kill(pid, number) == 0;

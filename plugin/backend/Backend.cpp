@@ -1,16 +1,10 @@
 // The shared player client of the plugin.
 #include "backend/libVLCProcess.h"
+#include "config/Settings.h"
 #include "host/Globals.h"
 #include "host/Log.h"
 #include "host/OMSI2Misc.h"
 #include "radio/TextHelpers.h"
-
-#if __has_include("config/Settings.h")
-#include "config/Settings.h"
-static int ConfiguredVolumeStep() { return Settings::GetVolumeStep(); }
-#else
-static int ConfiguredVolumeStep() { return 3; }  // the step of the default volume range
-#endif
 
 namespace Generic {
 
@@ -23,7 +17,7 @@ bool CreateOrRecreateBackend() {
     if (!process->Spawn(OMSI2Misc::GetPluginDirectoryPath() + libVLCProcess::GetDefaultFileName()))
         return false;
     process->FollowMutex(mutexRandomName);
-    process->SetVolumeStep(ConfiguredVolumeStep());
+    process->SetVolumeStep(Settings::GetVolumeStep());
     std::string text;
     libVLCVersion = towstring(process->GetLibVLCVersion(text));
     backendVersion = towstring(process->GetVersion(text));
@@ -33,7 +27,7 @@ bool CreateOrRecreateBackend() {
 }
 
 void SetupVolumeStep() {
-    if (process) process->SetVolumeStep(ConfiguredVolumeStep());
+    if (process) process->SetVolumeStep(Settings::GetVolumeStep());
 }
 
 }  // namespace Generic

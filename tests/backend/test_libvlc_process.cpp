@@ -24,7 +24,8 @@ const fs::path kPlayer = kSimDir / "plugins/wavory_files/player/wavoryplayer";
 class PlayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        workDir_ = new fs::path(fs::temp_directory_path() / ("wavory-backend-" + Generic::GenerateText(8)));
+        workDir_ = new fs::path(fs::temp_directory_path() /
+                                ("wavory-backend-" + Generic::GenerateText(8)));
         fs::create_directories(*workDir_);
         Generic::mutexRandomName = Generic::GenerateText(Generic::mutexLen);
         bool existed = false;
@@ -68,7 +69,8 @@ TEST_F(PlayerTest, AnswersItsVersions) {
     std::string text = "old";
     EXPECT_EQ(client_->GetVersion(text), "1.0.0.0");
     EXPECT_EQ(text, "1.0.0.0");
-    EXPECT_TRUE(std::regex_match(client_->GetLibVLCVersion(text), std::regex(R"(3\.\d+\.\d+\.\d+)")))
+    EXPECT_TRUE(
+        std::regex_match(client_->GetLibVLCVersion(text), std::regex(R"(3\.\d+\.\d+\.\d+)")))
         << text;
     // A version line right after a formatted reply still reads the right line.
     client_->GetAudioCount();
@@ -138,9 +140,10 @@ TEST_F(PlayerTest, GonePlayerYieldsDefaultsAndKeepsTheLists) {
     ASSERT_TRUE(Eventually([&] { return !client_->ReadAvailable(); }));
     EXPECT_EQ(probe::ProcessState(pid), 0);
 
-    for (auto query : {&libVLCProcess::GetTime, &libVLCProcess::GetVolume, &libVLCProcess::GetLength,
-                       &libVLCProcess::GetState, &libVLCProcess::GetMediaParsedState,
-                       &libVLCProcess::GetAudioCount, &libVLCProcess::GetTrack})
+    for (auto query :
+         {&libVLCProcess::GetTime, &libVLCProcess::GetVolume, &libVLCProcess::GetLength,
+          &libVLCProcess::GetState, &libVLCProcess::GetMediaParsedState,
+          &libVLCProcess::GetAudioCount, &libVLCProcess::GetTrack})
         EXPECT_EQ((client_.get()->*query)(), -1);
     for (auto query : {&libVLCProcess::GetMediaParsedTotally, &libVLCProcess::IsMediaEnded,
                        &libVLCProcess::GetErrorState, &libVLCProcess::GetMediaInfoChanged})

@@ -66,8 +66,8 @@ TEST(BasicProcessIO, ReplyThatIsNotANumberEndsTheChild) {
 }
 
 TEST(BasicProcessIO, SpawnOfAMissingOrNonExecutableFileFails) {
-    for (const std::wstring& path : {std::wstring(L"/nonexistent/wavoryplayer"),
-                                     probe::Child("../ProcessProbe.h")}) {
+    for (const std::wstring& path :
+         {std::wstring(L"/nonexistent/wavoryplayer"), probe::Child("../ProcessProbe.h")}) {
         BasicProcessIO io;
         EXPECT_FALSE(io.Spawn(path));
         EXPECT_EQ(io.GetInputStream(), nullptr);
