@@ -53,14 +53,17 @@ void TrimLine(std::wstring& line) {
     line = line.substr(first, line.find_last_not_of(L" \t") - first + 1);
 }
 
-// A value as it can be read back: line breaks would split the line, and a value of blanks
-// alone would read as a malformed line, so such a value is left out like an empty one.
+// A value as it will be read back: line breaks would split the line, and the reader drops
+// blanks around the value and tabs at the line's end. A value that is nothing but those would
+// read as a malformed line, so it is left out like an empty one.
 std::wstring WritableValue(std::wstring value) {
     for (wchar_t& c : value) {
         if (c == L'\n' || c == L'\r') c = L' ';
     }
-    if (value.find_first_not_of(L' ') == std::wstring::npos) return {};
-    return value;
+    std::size_t last = value.find_last_not_of(L" \t");
+    if (last == std::wstring::npos) return {};
+    value.erase(last + 1);
+    return value.substr(value.find_first_not_of(L' '));
 }
 
 }  // namespace
