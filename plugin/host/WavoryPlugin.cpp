@@ -4,6 +4,8 @@
 #include <ctime>
 
 #include "BuildInfo.h"
+#include "backend/libVLCProcess.h"
+#include "config/Settings.h"
 #include "host/Globals.h"
 #include "host/Log.h"
 #include "host/OMSI2Misc.h"
@@ -11,11 +13,18 @@
 #include "netradio/RadioLink.h"
 #include "platform/message_box.h"
 #include "platform/named_mutex.h"
+#include "radio/Radio.h"
 #include "radio/TextHelpers.h"
 
 namespace {
 const wchar_t* const kCorruptedDescriptor = L".opl file corrupted. Plugin will not start.";
 const wchar_t* const kCaption = L"Wavory for OMSI 2";
+
+// What a vehicle script writes may be any float; out-of-range values and NaN read as 0.
+std::int32_t ToInt32(float value) {
+    if (!(value >= -2147483648.0f && value < 2147483648.0f)) return 0;
+    return static_cast<std::int32_t>(value);
+}
 }  // namespace
 
 WavoryPlugin::WavoryPlugin() {
@@ -60,6 +69,10 @@ void WavoryPlugin::OnStart() {
     LogPaths();
     Generic::intRadioZeroChannelLink = Generic::GetRadioLinkFromConfig();
     Log() << L"OMSI station URL: " << Generic::intRadioZeroChannelLink;
+    if (Settings::IsReadOnly()) Log() << L"Warning: settings file is marked as read-only. Settings will not be saved.";
+    Log() << L"Loading settings...";
+    Settings::LoadINI();
+    Generic::radio = new Radio();
 
     for (auto& row : rowBuffer) {
         std::fill(row, row + kRowLength, L' ');
@@ -74,6 +87,12 @@ void WavoryPlugin::OnFinalize() {
     Log() << L"Stopping plugin";
     platform::KillTimer(0, timerHandle);
     timerHandle = 0;
+    delete Generic::process;
+    Generic::process = nullptr;
+    delete Generic::radio;
+    Generic::radio = nullptr;
+    Log() << L"Saving settings";
+    Settings::SaveINI();
 }
 
 void WavoryPlugin::OnTimerStatic(platform::WindowHandle, unsigned, std::uintptr_t, std::uint32_t) {
@@ -81,7 +100,15 @@ void WavoryPlugin::OnTimerStatic(platform::WindowHandle, unsigned, std::uintptr_
 }
 
 void WavoryPlugin::OnTimer() {
-    if (!active) return;
+    if (!active || !Generic::radio) return;
+    Generic::radio->TimerTick();
+    LCD* lcd = Generic::radio->GetLCD();
+    lcd->CopyRow(0, rowBuffer[0]);
+    lcd->CopyRow(1, rowBuffer[1]);
+    if (Settings::convertCharacters) {
+        Generic::FilterDiacChar(rowBuffer[0]);
+        Generic::FilterDiacChar(rowBuffer[1]);
+    }
 }
 
 float WavoryPlugin::ReadRowCharacter(int row, int column) const {
@@ -99,6 +126,19 @@ void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* writ
         return;
     }
     switch (index) {
+        case 40:
+            if (KeyInputSource* keys = Generic::radio ? Generic::radio->GetInputSource(0) : nullptr)
+                keys->SetKeyPressed(ToInt32(*value));
+            break;
+        case 41:
+            if (KeyInputSource* keys = Generic::radio ? Generic::radio->GetInputSource(0) : nullptr) {
+                keys->SetKeyEventRandom(ToInt32(*value));
+                // The number the script holds when the plugin starts is where counting begins,
+                // not a press: otherwise every start would see a phantom key.
+                if (!keyEventBaselineTaken) keys->SyncKeyEventRandom();
+                keyEventBaselineTaken = true;
+            }
+            break;
         case 42:
             *value = Generic::TELVA_cancel_lock ? 1.0f : 0.0f;
             *written = true;
@@ -112,7 +152,7 @@ void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* writ
             *written = true;
             break;
         case 45:
-            *value = 0.0f;
+            *value = Generic::radio && Generic::radio->IsPlaying() ? 1.0f : 0.0f;
             *written = true;
             break;
         case 46:
@@ -120,12 +160,15 @@ void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* writ
             *value = 0.0f;
             *written = true;
             Log() << L"Abort input request from vehicle script";
+            if (RazorOraeClass* mode = Generic::radio ? Generic::radio->GetModeManager()->GetCurrentMode() : nullptr)
+                mode->AbortInput();
             break;
         case 47:
             if (*value == 0.0f) break;
             *value = 0.0f;
             *written = true;
             Log() << L"Start radio button in vehicle pressed - starting OMSI radio station";
+            if (Generic::radio) Generic::radio->StartOMSIRadioStation();
             break;
         default:
             break;
@@ -134,6 +177,7 @@ void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* writ
 
 void WavoryPlugin::AccessSystemVariable(unsigned short index, float* value, bool*) {
     if (!started) return;
+    if (index == 0 && Generic::radio) Generic::radio->SetGamePause(*value != 0.0f);
     if (index == 1 && !active) {
         Log() << L"Game started, activating radio";
         active = true;

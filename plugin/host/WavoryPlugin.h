@@ -42,6 +42,7 @@ private:
     wchar_t rowBuffer[2][kRowLength + 1];
     bool active = false;
     bool started = false;
+    bool keyEventBaselineTaken = false;
     SettingsDialog* settingsDialog = nullptr;
     std::unique_ptr<platform::NamedMutex> mutex_;
 };

@@ -1,7 +1,9 @@
 #include "radio/RadioModes.h"
 
+#include "media/AUXMode.h"
+
 // Each mode joins this list in its place as it is built: CDC, InternetRadio, AUXMode.
-std::vector<RazorOraeClass*> CreateRadioModes() { return {}; }
+std::vector<RazorOraeClass*> CreateRadioModes() { return {new AUXMode()}; }
 
 // Joins with the internet radio: static_cast<InternetRadio*>(mode)->SwitchToOMSIRadioStation().
 void SwitchToOMSIRadioStation(RazorOraeClass*) {}
