@@ -110,7 +110,8 @@ bool INI::SectionExists(const std::wstring& name) const {
     auto sameIgnoringCase = [](const std::wstring& a, const std::wstring& b) {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i]))) {
+            if (std::towlower(static_cast<wint_t>(a[i])) !=
+                std::towlower(static_cast<wint_t>(b[i]))) {
                 return false;
             }
         }

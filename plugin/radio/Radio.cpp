@@ -79,7 +79,11 @@ void Radio::TimerTick() {
     if (mode) mode->OnTimerTick();
     DoKeyboardLogic();
     mode = modeManager.GetCurrentMode();  // a key may have switched it
-    if (mode) mode->DoLCDOutput(lcd);
+    if (mode) {
+        mode->DoLCDOutput(lcd);
+    } else {
+        lcd.ClearAllRows();  // no mode writes the rows, so the last overlay would stay
+    }
     DoRadioLogic();
     DoCheckForBackendCrash();
 }

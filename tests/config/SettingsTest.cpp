@@ -31,9 +31,7 @@ protected:
     }
 
     fs::path File() const { return temp.path() / "plugins" / "wavory_files" / "wavory.ini"; }
-    void Write(const std::string& bytes) {
-        std::ofstream(File(), std::ios::binary) << bytes;
-    }
+    void Write(const std::string& bytes) { std::ofstream(File(), std::ios::binary) << bytes; }
     std::string Read() const {
         std::ifstream file(File(), std::ios::binary);
         std::ostringstream bytes;
@@ -135,9 +133,10 @@ TEST_F(SettingsTest, EmptyFileGivesTheMissingValuesAndNoFileTheInitialOnes) {
 }
 
 TEST_F(SettingsTest, WordsAndHugeNumbersReadAsMissing) {
-    Write("[Generic]\nIntroTime = ten\nStartupMode = 99999999999\nVolumeRangeType = -1\n"
-          "PauseOnGamePause = yes\n[InternetRadio]\nAutoUpdateStationName = on\n"
-          "LatestStationNum = 4294967296\n");
+    Write(
+        "[Generic]\nIntroTime = ten\nStartupMode = 99999999999\nVolumeRangeType = -1\n"
+        "PauseOnGamePause = yes\n[InternetRadio]\nAutoUpdateStationName = on\n"
+        "LatestStationNum = 4294967296\n");
     Settings::LoadINI();
     EXPECT_EQ(Settings::intro_sec, 10);
     EXPECT_EQ(Settings::startupModeIndex, 1);
@@ -149,8 +148,9 @@ TEST_F(SettingsTest, WordsAndHugeNumbersReadAsMissing) {
 }
 
 TEST_F(SettingsTest, DiscsStopAtTheFirstGapAndAreRenumberedOnSave) {
-    Write("[CD01]\nUseType = 2\nCDDADriveLetter = 69\n[CD02]\nUseType = 1\n"
-          "[CD04]\nUseType = 0\nPlaylistFile = /x.m3u\n");
+    Write(
+        "[CD01]\nUseType = 2\nCDDADriveLetter = 69\n[CD02]\nUseType = 1\n"
+        "[CD04]\nUseType = 0\nPlaylistFile = /x.m3u\n");
     Settings::LoadINI();
     ASSERT_EQ(Settings::CDs.size(), 2u);
     EXPECT_TRUE(Settings::CDs[0]->IsCDDA());
@@ -209,8 +209,8 @@ TEST(SettingsValues, IntroSecondsAndVolumeSteps) {
         Settings::FixIntroSeconds();
         EXPECT_EQ(Settings::intro_sec, fixed) << stored;
     }
-    const std::vector<std::pair<unsigned, int>> steps = {{0, 3}, {1, 4}, {2, 5}, {7, 3},
-                                                         {4294967295u, 3}};
+    const std::vector<std::pair<unsigned, int>> steps = {
+        {0, 3}, {1, 4}, {2, 5}, {7, 3}, {4294967295u, 3}};
     for (auto [type, step] : steps) {
         Settings::volumeRangeType = type;
         EXPECT_EQ(Settings::GetVolumeStep(), step) << type;

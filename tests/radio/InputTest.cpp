@@ -43,12 +43,9 @@ TEST(InputResult, ReadsFieldsFromTheLeftOrRight) {
         int value;
     };
     const std::vector<Case> cases = {
-        {"007", 5, 0, -1, false, "007", 7},
-        {"", 5, 0, -1, false, "", 0},
-        {"7", 3, 0, -1, true, "7", 7},
-        {"305", 4, 0, 2, true, "3", 3},
-        {"305", 4, 2, 2, true, "05", 5},
-        {"12345", 5, 1, 2, false, "23", 23},
+        {"007", 5, 0, -1, false, "007", 7},     {"", 5, 0, -1, false, "", 0},
+        {"7", 3, 0, -1, true, "7", 7},          {"305", 4, 0, 2, true, "3", 3},
+        {"305", 4, 2, 2, true, "05", 5},        {"12345", 5, 1, 2, false, "23", 23},
         {"12", 5, 4, 3, false, "", 0},  // past the end
         {"1234", 2, 0, -1, true, "1234", 1234},
     };
@@ -60,9 +57,9 @@ TEST(InputResult, ReadsFieldsFromTheLeftOrRight) {
 }
 
 TEST(KeyStr, NamesEveryKeyAndNothingElse) {
-    const std::vector<std::string> names = {"Num0", "Num1", "Num2",   "Num3",  "Num4",
-                                            "Num5", "Num6", "Num7",   "Num8",  "Num9",
-                                            "Cancel", "Enter", "F1", "F2", "F3 / SRC"};
+    const std::vector<std::string> names = {"Num0",   "Num1",  "Num2", "Num3", "Num4",
+                                            "Num5",   "Num6",  "Num7", "Num8", "Num9",
+                                            "Cancel", "Enter", "F1",   "F2",   "F3 / SRC"};
     for (KeyCode code = 0; code < 15; ++code) EXPECT_EQ(Generic::KeyStr(code), names[code]);
     EXPECT_EQ(Generic::KeyStr(15), "");
     EXPECT_EQ(Generic::KeyStr(-1), "");

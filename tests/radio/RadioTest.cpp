@@ -125,9 +125,9 @@ TEST_F(RadioTest, RadioMenuAndVersionScreen) {
     EXPECT_TRUE(Generic::TELVA_cancel_lock);
     EXPECT_TRUE(Journaled("CD changer:OnRadioMenu"));
 
-    const std::vector<std::wstring> lines = {
-        L"WAVORY FOR OMSI 2", L"VERSION: ", L"BACKEND VER.:1.0.0.0", L"LIBVLC VER.: 3.0.99.0",
-        L"PRESS CANCEL TO QUIT", L"WAVORY FOR OMSI 2"};
+    const std::vector<std::wstring> lines = {L"WAVORY FOR OMSI 2",    L"VERSION: ",
+                                             L"BACKEND VER.:1.0.0.0", L"LIBVLC VER.: 3.0.99.0",
+                                             L"PRESS CANCEL TO QUIT", L"WAVORY FOR OMSI 2"};
     for (const std::wstring& line : lines) {
         std::wstring rows = PressAndTick(Key::Enter);
         EXPECT_EQ(rows.substr(0, 21), L"VERSION INFO        |");
@@ -257,7 +257,8 @@ TEST_F(RadioTest, WithoutAPlayerOnlyTheErrorStands) {
     for (KeyCode key : {Key::F2, Key::Num2, Key::F3_SRC}) {
         EXPECT_EQ(PressAndTick(key), Rows(L"", L"BACKEND ERROR"));
     }
-    for (const std::string& entry : journal) EXPECT_EQ(entry.find("OnTimerTick"), std::string::npos);
+    for (const std::string& entry : journal)
+        EXPECT_EQ(entry.find("OnTimerTick"), std::string::npos);
     EXPECT_FALSE(radio->IsPlaying());
 }
 
