@@ -24,12 +24,14 @@ const fs::path kPlayer = kSimDir / "plugins/wavory_files/player/wavoryplayer";
 class PlayerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        workDir_ = new fs::path(fs::temp_directory_path() /
-                                ("wavory-backend-" + Generic::GenerateText(8)));
+        // Test programs run side by side: names carry the process id.
+        std::string unique = std::to_string(probe::SelfPid());
+        workDir_ = new fs::path(fs::temp_directory_path() / ("wavory-backend-" + unique));
         fs::create_directories(*workDir_);
-        Generic::mutexRandomName = Generic::GenerateText(Generic::mutexLen);
+        Generic::mutexRandomName = "wbt" + unique;
         bool existed = false;
         mutex_ = platform::NamedMutex::Create(Generic::mutexRandomName, existed).release();
+        ASSERT_NE(mutex_, nullptr);
         tone_ = new fs::path(*workDir_ / "tone.ogg");
         std::string command = "sox -n -r 44100 -c 2 --comment 'TITLE=Wavory test tone' '" +
                               tone_->string() + "' synth 2 sine 440 2>/dev/null";
@@ -158,7 +160,8 @@ TEST_F(PlayerTest, GonePlayerYieldsDefaultsAndKeepsTheLists) {
 
 TEST_F(PlayerTest, StoppedPlayerMissesItsDeadlineAndIsEnded) {
     client_->SetReplyTimeout(500);
-    ASSERT_EQ(client_->GetVersion(*std::make_unique<std::string>()), "1.0.0.0");
+    std::string version;
+    ASSERT_EQ(client_->GetVersion(version), "1.0.0.0");
     int pid = client_->GetProcessId();
     ASSERT_TRUE(platform::SendProcessSignal(pid, platform::ProcessSignal::Stop));
     EXPECT_EQ(client_->GetState(), -1);
@@ -208,7 +211,8 @@ TEST_F(PlayerTest, RecreatedHundredTimesWithoutLeaks) {
 }
 
 TEST(Backend, MissingPlayerFailsToStartAndTheClientStaysHarmless) {
-    fs::path dir = fs::temp_directory_path() / ("wavory-noplayer-" + Generic::GenerateText(8));
+    fs::path dir =
+        fs::temp_directory_path() / ("wavory-noplayer-" + std::to_string(probe::SelfPid()));
     fs::create_directories(dir / "plugins");
     fs::path previous = fs::current_path();
     fs::current_path(dir);

@@ -22,12 +22,13 @@ public:
     PlayingPlayer() {
         fs::path player =
             fs::path(WAVORY_BUILD_DIR) / "sim/plugins/wavory_files/player/wavoryplayer";
-        dir_ = fs::temp_directory_path() / ("wavory-bench-" + Generic::GenerateText(8));
+        std::string unique = fs::read_symlink("/proc/self").string();  // the process id
+        dir_ = fs::temp_directory_path() / ("wavory-bench-" + unique);
         fs::create_directories(dir_);
         std::string tone = (dir_ / "tone.ogg").string();
         std::string command = "sox -n -r 44100 -c 2 '" + tone + "' synth 60 sine 440 2>/dev/null";
         if (std::system(command.c_str()) != 0) return;
-        std::string mutexName = Generic::GenerateText(10);
+        std::string mutexName = "wbb" + unique;
         bool existed = false;
         mutex_ = platform::NamedMutex::Create(mutexName, existed);
         client_ = std::make_unique<libVLCProcess>(true);
