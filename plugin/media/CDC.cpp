@@ -1,0 +1,87 @@
+#include "media/CDC.h"
+
+#include <cwctype>
+
+#include "backend/libVLCProcess.h"
+#include "config/Settings.h"
+#include "host/Globals.h"
+#include "host/Log.h"
+
+const int CDC::MaxInputCount[4] = {0, 3, 5, 2};
+
+const char* const CDC::TrackInfoPropertyStrings[26] = {
+    "TITLE",       "ARTIST",       "GENRE",       "COPYRIGHT",   "ALBUM",       "TRACK NUMBER",
+    "DESCRIPTION", "RATING",       "YEAR",        "SETTING",     "URL",         "LANGUAGE",
+    "NOW PLAYING", "PUBLISHER",    "ENCODED BY",  "ARTWORK URL", "TRACK ID",    "TRACK TOTAL",
+    "DIRECTOR",    "SEASON",       "EPISODE",     "SHOWNAME",    "ACTORS",      "ALBUM ARTIST",
+    "DISC NUMBER", "DISC TOTAL"};
+
+const int CDC::TrackInfoPropertySkipIndexes[6] = {10, 15, 18, 19, 20, 21};
+
+CDC::CDC() : RazorOraeClass(L"CD changer", false, false) {
+    loader = std::make_unique<CDCPlaylistLoaderThread>(this);
+    menuClock.SetTickPoint(menuTimeout);
+    seekClock.SetTickPoint(seekInterval);
+    scroller.SetLoop(false);
+    if (!mediaWatcher.Create(L"DummyMediaWatcher", 0, 0, 0, 0, 0, 0, 0))
+        Log() << L"Media watcher window could not be created";
+    mediaWatcher.SetUserData(this);
+    mediaWatcher.SetMediaInsertEventHandler(&CDC::MediaInsertHandler);
+    mediaWatcher.SetMediaRemoveEventHandler(&CDC::MediaRemoveHandler);
+    for (const wchar_t* entry : {L"REPEAT", L"RANDOM", L"INTRO", L"CLEAR ALL"}) menu.AddItem(entry);
+}
+
+CDC::~CDC() {
+    // The loader's thread reads the disc record and writes its own list; it must be over
+    // before the mode and its lists go.
+    loader->RequestStop();
+    loader->Join();
+}
+
+int CDC::DiscCount() const {
+    return static_cast<int>(std::min<std::size_t>(Settings::CDs.size(), 99));
+}
+
+void CDC::OnGamePause(bool paused) {
+    libVLCProcess* player = Generic::process;
+    if (!player) return;
+    if (paused) {
+        if (seeking) Set(EndSeek);
+        if (player->GetState() != 4) Set(Pause);
+    } else if (player->GetState() == 4) {
+        Set(Play);
+    }
+}
+
+void CDC::OnPlayPauseKey() { Set(Pause | EndSeek); }
+
+void CDC::OnChangeMode() {
+    savedDisc = discNumber;
+    savedTrack = trackNumber;
+    savedTime = lastTime;
+    if (Generic::process) Generic::process->Stop();
+}
+
+void CDC::OnSelectMode() { RestorePlayInfo(); }
+
+void CDC::OnMediaInsert(wchar_t driveLetter) {
+    if (!currentCD || !currentCD->IsCDDA()) return;
+    if (std::towupper(currentCD->cddaDriveLetter) != std::towupper(driveLetter)) return;
+    Log() << L"Disc inserted";
+    Set(LoadDisc);
+}
+
+void CDC::OnMediaRemove(wchar_t driveLetter) {
+    if (!currentCD || !currentCD->IsCDDA()) return;
+    if (std::towupper(currentCD->cddaDriveLetter) != std::towupper(driveLetter)) return;
+    Log() << L"Disc ejected. Waiting for another disc...";
+    Set(Eject);
+}
+
+void CDC::MediaInsertHandler(wchar_t driveLetter, void* userData) {
+    static_cast<CDC*>(userData)->OnMediaInsert(driveLetter);
+}
+
+void CDC::MediaRemoveHandler(wchar_t driveLetter, void* userData) {
+    static_cast<CDC*>(userData)->OnMediaRemove(driveLetter);
+}

@@ -1,0 +1,168 @@
+// The CD changer: plays the configured virtual discs with next/previous track, typed track,
+// time and disc numbers, seeking, pause, repeat, random and intro scan, a small menu and a
+// rotating display of the track's tags. Actions set bits in `events`; each timer tick works
+// them off in a fixed order.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "media/CD.h"
+#include "media/CDCPlaylistLoaderThread.h"
+#include "media/MediaWatcher.h"
+#include "media/Playlist.h"
+#include "radio/ClockWrapper.h"
+#include "radio/RazorOraeClass.h"
+#include "radio/SimpleMenu.h"
+#include "radio/TextScroller.h"
+
+class libVLCProcess;
+
+class CDC : public RazorOraeClass, public CDCEventSink {
+public:
+    enum Event : std::uint32_t {
+        LoadDisc = 0x0001,
+        StartTrack = 0x0002,
+        WaitParse = 0x0004,
+        Play = 0x0008,
+        Pause = 0x0020,
+        Seek = 0x0040,
+        NextInfo = 0x0080,
+        ShowInfo = 0x0100,
+        GetInfo = 0x0200,
+        Eject = 0x0400,
+        LoadFinished = 0x0800,
+        StartSeeking = 0x1000,
+        EndSeek = 0x2000,
+    };
+    enum InputKind { NoInput = 0, TrackInput = 1, TimeInput = 2, DiscInput = 3 };
+    enum RepeatMode { RepeatOff = 0, RepeatTrack = 1, RepeatDisc = 2, RepeatAll = 3 };
+
+    static const int MaxInputCount[4];
+    static const char* const TrackInfoPropertyStrings[26];
+    static const int TrackInfoPropertySkipIndexes[6];
+
+    CDC();
+    // Stops a disc load that still runs and waits for it before the lists go.
+    ~CDC() override;
+
+    void OnTimerTick() override;
+    void DoLCDOutput(LCD& lcd) override;
+    bool OnKey(KeyCode key) override;
+    void OnPluginStartup() override {}
+    void OnGamePause(bool paused) override;
+    void OnPlayPauseKey() override;
+    void OnChangeMode() override;
+    void OnSelectMode() override;
+    void OnInputNext() override;
+    void OnInputDone(InputResult& result) override;
+    void OnInputAbort() override;
+
+    bool SwitchCD(int number);
+    bool SwitchTrack(std::uint16_t track, bool allowDiscChange);
+    void SwitchPrevTrack();
+    void RestorePlayInfo();
+    void OnMediaInsert(wchar_t driveLetter);
+    void OnMediaRemove(wchar_t driveLetter);
+
+    void RaiseEvents(std::uint32_t bits) override { events.fetch_or(bits); }
+
+    // State as the display and the tests see it.
+    int GetDiscNumber() const { return discNumber; }
+    int GetTrackNumber() const { return trackNumber; }
+    std::size_t GetTrackCount() const { return playlist.Count(); }
+    const Playlist& GetPlaylist() const { return playlist; }
+    std::uint32_t GetEvents() const { return events.load(); }
+    int GetRepeatMode() const { return repeatMode; }
+    bool IsRandom() const { return randomMode; }
+    bool IsIntro() const { return introMode; }
+    bool IsSeeking() const { return seeking; }
+    bool IsLoading() const { return loader->IsAlive(); }
+    bool IsEmptyDisc() const { return emptyDisc; }
+    bool IsTrayOpen() const { return trayOpen; }
+    bool IsMenuShown() const { return overlay == 1; }
+    int GetInputKind() const { return inputKind; }
+    int GetTimeMs() const { return timeMs; }
+    const std::wstring& GetInfoText() const { return scroller.GetText(); }
+    MediaWatcher& GetMediaWatcher() { return mediaWatcher; }
+
+private:
+    bool Has(std::uint32_t bit) const { return (events.load() & bit) != 0; }
+    void Set(std::uint32_t bits) { events.fetch_or(bits); }
+    void Clear(std::uint32_t bits) { events.fetch_and(~bits); }
+    int DiscCount() const;
+
+    // The steps of the tick, in their order.
+    void DoLoadDisc(libVLCProcess& player);
+    void DoEject(libVLCProcess& player);
+    void DoLoadFinished();
+    void DoStartTrack(libVLCProcess& player);
+    void DoWaitParse(libVLCProcess& player);
+    void DoPlayPauseSeekEvents(libVLCProcess& player, int state);
+    void DoGetInfo(libVLCProcess& player);
+    void DoNextInfo();
+    void DoShowInfo();
+    void DoTime(libVLCProcess& player);
+    void DoPlayerState(libVLCProcess& player, int state);
+    void DoSeeking(libVLCProcess& player);
+    void DoEndOfTrack(libVLCProcess& player);
+    void DoScroller();
+    void DoMenuTimeout();
+
+    bool OnMenuKey();
+    void OnEnterKey();
+    void OnSeekKey(bool backward);
+    void HideMenu();
+    void StartInput(int kind);
+    std::wstring MenuText() const;
+
+    static void MediaInsertHandler(wchar_t driveLetter, void* userData);
+    static void MediaRemoveHandler(wchar_t driveLetter, void* userData);
+
+    std::unique_ptr<CDCPlaylistLoaderThread> loader;
+    ClockWrapper blinkClock{1.0f};
+    ClockWrapper menuClock;
+    ClockWrapper infoClock{5.0f};
+    int inputKind = NoInput;
+    int repeatMode = RepeatOff;
+    bool introMode = false;
+    std::atomic<std::uint32_t> events{0};
+    bool errorShown = false;
+    CD* currentCD = nullptr;
+    std::uint8_t discNumber = 0;
+    int overlay = 0;
+    bool pauseBlink = false;
+    bool randomMode = false;
+    float menuTimeout = 3.0f;
+    int seekTarget = -1;
+    std::uint16_t trackNumber = 1;
+    std::uint16_t shownMinutes = 0, shownSeconds = 0;
+    int timeMs = -1;
+    int timeSec = 0;
+    Playlist playlist;
+    bool startAtLastTrack = false;
+    bool emptyDisc = false;
+    int infoIndex = -1;
+    std::vector<std::string> mediaInfo;
+    bool showInfoLabel = false;
+    bool infoFresh = false;
+    PlaylistItem* currentItem = nullptr;
+    TextScroller scroller;
+    std::uint16_t savedTrack = 0;
+    int savedTime = -1;
+    int savedDisc = 0;
+    int lastTime = -1;
+    int trackLength = -1;
+    bool showRemaining = false;
+    bool trayOpen = false;
+    bool trackLoaded = false;
+    MediaWatcher mediaWatcher;
+    SimpleMenu menu;
+    ClockWrapper seekClock;
+    float seekInterval = 0.1f;
+    int seekStep = 1000;
+    bool seeking = false;
+    bool seekBackward = false;
+};

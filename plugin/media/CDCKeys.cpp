@@ -1,0 +1,170 @@
+// The CD changer's keys, its menu, the numeric entry of track, time and disc, and its screen.
+#include "host/Globals.h"
+#include "media/CDC.h"
+#include "media/CDCDisplay.h"
+
+bool CDC::OnKey(KeyCode key) {
+    if (loader->IsAlive()) return true;
+    switch (key) {
+        case Key::Num1:
+            return OnMenuKey();
+        case Key::Num2:
+        case Key::Num8:
+        case Key::F3_SRC:
+            if (overlay == 1) HideMenu();
+            return false;
+        case Key::Num3:
+            showRemaining = !showRemaining;
+            return true;
+        case Key::Num4:
+            SwitchPrevTrack();
+            return true;
+        case Key::Num5:
+            Set(Pause | EndSeek);
+            return true;
+        case Key::Num6:
+            SwitchTrack(static_cast<std::uint16_t>(trackNumber + 1), true);
+            return true;
+        case Key::Num7:
+            OnSeekKey(true);
+            return true;
+        case Key::Num9:
+            OnSeekKey(false);
+            return true;
+        case Key::Cancel:
+            if (overlay == 1) HideMenu();
+            return true;
+        case Key::Enter:
+            OnEnterKey();
+            return true;
+        default:
+            return true;
+    }
+}
+
+bool CDC::OnMenuKey() {
+    if (playlist.Empty()) return true;
+    Generic::TELVA_cancel_lock = true;
+    overlay = 1;
+    menu.MoveNext();
+    menuClock.SetTickPoint(menuTimeout);
+    menuClock.Start();
+    return true;
+}
+
+void CDC::OnSeekKey(bool backward) {
+    introMode = false;
+    seekBackward = backward;
+    if (!seeking)
+        Set(StartSeeking);
+    else
+        Set(EndSeek | Play);
+}
+
+void CDC::OnEnterKey() {
+    if (overlay == 0) {
+        if (!input.IsEnabled() && !seeking) StartInput(playlist.Empty() ? DiscInput : TrackInput);
+        return;
+    }
+    switch (menu.GetCurrentIndex()) {
+        case 0:
+            repeatMode = (repeatMode + 1) % 4;
+            break;
+        case 1:
+            randomMode = !randomMode;
+            break;
+        case 2:
+            introMode = !introMode;
+            break;
+        default:
+            repeatMode = RepeatOff;
+            randomMode = introMode = false;
+            HideMenu();
+            break;
+    }
+    menuClock.Start();
+}
+
+// The cancel lock tells the vehicle script that the radio takes Cancel; once the menu is gone
+// (and no entry runs) Cancel is no longer the radio's.
+void CDC::HideMenu() {
+    overlay = 0;
+    if (inputKind == NoInput) Generic::TELVA_cancel_lock = false;
+}
+
+void CDC::StartInput(int kind) {
+    Generic::TELVA_cancel_lock = true;
+    inputKind = kind;
+    input.Clear();
+    input.SetMaxLen(MaxInputCount[kind]);
+    input.Enable(true);
+}
+
+void CDC::OnInputNext() {
+    if (!playlist.Empty()) {
+        inputKind = inputKind % 3 + 1;
+        input.SetMaxLen(MaxInputCount[inputKind]);
+    }
+    input.Clear();
+}
+
+void CDC::OnInputDone(InputResult& result) {
+    if (inputKind == TrackInput) {
+        SwitchTrack(static_cast<std::uint16_t>(result.GetInt(0, -1, false)), false);
+    } else if (inputKind == TimeInput) {
+        int minutes = result.GetInt(0, 3, true);
+        int seconds = result.GetInt(3, 2, true);
+        seekTarget = (minutes * 60 + seconds) * 1000;
+        Set(Seek);
+    } else if (inputKind == DiscInput) {
+        SwitchCD(static_cast<std::uint16_t>(result.GetInt(0, -1, false)));
+    }
+    inputKind = NoInput;
+    Generic::TELVA_cancel_lock = false;
+}
+
+void CDC::OnInputAbort() {
+    inputKind = NoInput;
+    Generic::TELVA_cancel_lock = false;
+}
+
+std::wstring CDC::MenuText() const {
+    static const wchar_t* const kRepeat[] = {L"OFF", L"1", L"DISC", L"ALL"};
+    std::wstring text = menu.GetCurrentString() + L" ";
+    switch (menu.GetCurrentIndex()) {
+        case 0:
+            return text + kRepeat[repeatMode];
+        case 1:
+            return text + (randomMode ? L"ON" : L"OFF");
+        case 2:
+            return text + (introMode ? L"ON" : L"OFF");
+        default:
+            return text;
+    }
+}
+
+void CDC::DoLCDOutput(LCD& lcd) {
+    lcd.ClearAllRows();
+    lcd.AccessRow(0) << (overlay == 1 ? MenuText() : scroller.GetScrolledText());
+
+    CDCStatus status;
+    status.discNumber = discNumber;
+    bool entering = input.IsEnabled();
+    status.discEntry = entering && inputKind == DiscInput;
+    status.trackEntry = entering && inputKind == TrackInput;
+    status.timeEntry = entering && inputKind == TimeInput;
+    status.typed = input.GetDigits();
+    status.emptyDisc = emptyDisc;
+    status.trayOpen = trayOpen;
+    status.loading = loader->IsAlive();
+    status.loadCount = loader->GetLoadCount();
+    status.trackNumber = trackNumber;
+    status.trackCount = static_cast<int>(playlist.Count());
+    status.pauseBlink = pauseBlink;
+    status.seeking = seeking;
+    status.errorShown = errorShown;
+    status.showRemaining = showRemaining;
+    status.shownMinutes = shownMinutes;
+    status.shownSeconds = shownSeconds;
+    lcd.AccessRow(1) << CDCDisplay::StatusRow(status);
+}

@@ -1,0 +1,72 @@
+// Choosing discs and tracks: what next, previous, typed numbers and the end of a track lead
+// to under the repeat and random settings.
+#include "config/Settings.h"
+#include "media/CDC.h"
+#include "radio/TextHelpers.h"
+
+bool CDC::SwitchCD(int number) {
+    if (number == discNumber && !playlist.Empty()) return false;
+    int count = DiscCount();
+    if (number >= 1 && number <= count) {
+        discNumber = static_cast<std::uint8_t>(number);
+    } else if (number <= 0) {
+        if (repeatMode != RepeatAll || count < 1) return false;
+        discNumber = static_cast<std::uint8_t>(count);
+    } else {
+        if (repeatMode != RepeatAll || count < 1) return false;
+        discNumber = 1;
+    }
+    Set(LoadDisc);
+    return true;
+}
+
+bool CDC::SwitchTrack(std::uint16_t track, bool allowDiscChange) {
+    if (loader->IsAlive()) return false;
+    int count = static_cast<int>(playlist.Count());
+    if (randomMode) {
+        trackNumber = static_cast<std::uint16_t>(count > 0 ? Generic::random(1, count + 1) : 1);
+        Set(StartTrack);
+        return true;
+    }
+    if (track >= 1 && track <= count) {
+        trackNumber = track;
+        Set(StartTrack);
+        return true;
+    }
+    if (track == 0) {
+        if (repeatMode == RepeatDisc) {
+            trackNumber = static_cast<std::uint16_t>(count);
+            Set(StartTrack);
+            return true;
+        }
+        if (allowDiscChange && SwitchCD(discNumber - 1)) startAtLastTrack = true;
+        return false;
+    }
+    if (repeatMode == RepeatDisc) {
+        trackNumber = 1;
+        Set(StartTrack);
+        return true;
+    }
+    if (allowDiscChange) {
+        SwitchCD(discNumber + 1);
+        startAtLastTrack = false;
+    }
+    return false;
+}
+
+void CDC::SwitchPrevTrack() {
+    if (Settings::prevRestartsTrack && timeSec >= 3)
+        SwitchTrack(trackNumber, true);
+    else
+        SwitchTrack(static_cast<std::uint16_t>(trackNumber - 1), true);
+}
+
+void CDC::RestorePlayInfo() {
+    if (DiscCount() == 0) emptyDisc = true;  // nothing configured: say so instead of "CD 0"
+    SwitchCD(savedDisc > 0 ? savedDisc : 1);
+    if (savedTrack > 0) SwitchTrack(savedTrack, false);
+    if (savedTime > -1) {
+        seekTarget = savedTime;
+        Set(Seek | Play);
+    }
+}

@@ -1,0 +1,134 @@
+#include "media/CDCPlaylistLoaderThread.h"
+
+#include <chrono>
+#include <thread>
+
+#include "backend/libVLCProcess.h"
+#include "config/Settings.h"
+#include "host/Log.h"
+#include "host/OMSI2Misc.h"
+#include "media/MediaURI.h"
+#include "platform/cdrom.h"
+#include "platform/fs.h"
+#include "radio/TextHelpers.h"
+
+namespace {
+
+// Between two questions to the checking player: short against libVLC's parse time, long
+// enough not to keep the player busy answering.
+constexpr auto kPollInterval = std::chrono::microseconds(500);
+constexpr int kParseDone = 4;
+
+}  // namespace
+
+CDCPlaylistLoaderThread::CDCPlaylistLoaderThread(CDCEventSink* owner)
+    : checker(std::make_unique<libVLCProcess>(true)), owner(owner) {}
+
+CDCPlaylistLoaderThread::~CDCPlaylistLoaderThread() {
+    RequestStop();
+    Join();
+}
+
+void CDCPlaylistLoaderThread::SetCD(CD* disc) {
+    if (!IsAlive()) cd = disc;
+}
+
+void CDCPlaylistLoaderThread::Entry() {
+    loadCount = 0;
+    stopRequested = false;
+    result.Clear();
+    result.isUTF8 = false;
+
+    std::unique_ptr<PlaylistPredicate> filter;
+    if (!(Settings::fastLoadCD && cd && cd->useType < CD::kAudioCD))
+        filter = std::make_unique<PlaylistAddPredicate>(this);
+
+    checkerPath = OMSI2Misc::GetPluginDirectoryPath() + libVLCProcess::GetDefaultFileName();
+    checker->Spawn(checkerPath);
+
+    int useType = cd ? cd->useType : -1;
+    if (useType == CD::kPlaylist) {
+        Log() << L"Loading playlist...";
+        result.LoadM3U(cd->playlistFile, filter.get());
+    } else if (useType == CD::kDirectory) {
+        Log() << L"Loading directory...";
+        if (!platform::GetFileAttributes(wstring_to_utf8(cd->directory)).isDirectory)
+            Log() << L"Directory of the virtual disc not found: " << cd->directory;
+        result.LoadDir(cd->directory, cd->includeSubDirectories, filter.get());
+    } else if (useType == CD::kAudioCD) {
+        Log() << L"Loading audio cd drive...";
+        LoadAudioCD();
+    }
+
+    checker->Quit();
+    checker->Cleanup();
+    filter.reset();
+    owner->RaiseEvents(CDCEventSink::kLoadFinished);
+}
+
+void CDCPlaylistLoaderThread::LoadAudioCD() {
+    wchar_t letter = cd->cddaDriveLetter;
+    std::string device = platform::CdromDevicePath(letter);
+    std::optional<platform::CdToc> toc = platform::ReadCdToc(letter);
+    if (device.empty() || !toc) {
+        Log() << L"No audio cd could be read in drive " << letter;
+        return;
+    }
+    std::wstring location = L"cdda://" + utf8_to_wstring(device);
+    for (const platform::CdTrack& track : toc->tracks) {
+        if (track.isData) {
+            Log() << L"Skipped track " << track.number << L" because contains data";
+            continue;
+        }
+        loadCount = static_cast<int>(result.Count());
+        result.Add(PlaylistItem{location, L"", ":cdda-track=" + std::to_string(track.number)});
+        Log() << L"Added track " << track.number << L" to playlist";
+    }
+}
+
+bool CDCPlaylistLoaderThread::EnsureChecker() {
+    if (checker->ReadAvailable()) return true;
+    Log() << L"Media check player is gone; starting it again";
+    return checker->Spawn(checkerPath) && checker->ReadAvailable();
+}
+
+template <typename Ready>
+bool CDCPlaylistLoaderThread::WaitFor(Ready ready) {
+    parseClock.Start();
+    for (;;) {
+        if (ready()) return true;
+        if (!checker->ReadAvailable() || parseClock.Tick() || stopRequested) return false;
+        std::this_thread::sleep_for(kPollInterval);
+    }
+}
+
+bool CDCPlaylistLoaderThread::CheckMedia(const std::string& uri) {
+    if (!EnsureChecker()) return false;
+    checker->LoadPath(uri);
+    checker->DoParseLoaded();
+    if (!WaitFor([this] { return checker->GetMediaParsedTotally(); })) return false;
+    int state = 0;
+    if (!WaitFor([&] { return (state = checker->GetMediaParsedState()) > 0; })) return false;
+    int length = checker->GetLength();
+    int audioTracks = checker->GetAudioCount();
+    return state == kParseDone && length > 0 && audioTracks >= 1;
+}
+
+bool CDCPlaylistLoaderThread::PlaylistAddPredicate::operator()(const PlaylistItem& item) {
+    if (loader->stopRequested) return false;
+    std::optional<std::string> uri = ToAbsoluteURI(item.uri);
+    if (!uri) {
+        Log() << L"Failed to process " << item.uri;
+        return false;
+    }
+    bool accepted = false;
+    try {
+        accepted = loader->CheckMedia(*uri);
+    } catch (const std::exception&) {
+        Log() << L"Failed to process " << item.uri;
+        return false;
+    }
+    Log() << L"Checking " << *uri << L" : " << (accepted ? L"OK" : L"NOT OK");
+    ++loader->loadCount;
+    return accepted;
+}

@@ -1,0 +1,237 @@
+// The CD changer's timer work: one pass over the pending events in a fixed order, then the
+// clock, the player's state, seeking, the end of a track, the track info and the menu.
+#include <algorithm>
+
+#include "backend/libVLCProcess.h"
+#include "config/Settings.h"
+#include "host/Globals.h"
+#include "host/Log.h"
+#include "media/CDC.h"
+#include "media/MediaURI.h"
+#include "radio/Radio.h"
+
+namespace {
+
+constexpr int kStatePlaying = 3;
+constexpr int kStatePaused = 4;
+constexpr int kStateError = 7;
+constexpr int kParseSkipped = 1;
+constexpr int kParseFailed = 2;
+constexpr int kParseTimedOut = 3;
+constexpr int kParseDone = 4;
+
+}  // namespace
+
+void CDC::OnTimerTick() {
+    if (loader->IsAlive()) return;
+    libVLCProcess* process = Generic::process;
+    if (!process) return;
+    libVLCProcess& player = *process;
+    int state = player.GetState();
+
+    if (Has(LoadDisc)) DoLoadDisc(player);
+    if (Has(Eject)) DoEject(player);
+    if (Has(LoadFinished)) DoLoadFinished();
+    if (Has(StartTrack)) DoStartTrack(player);
+    if (Has(WaitParse)) DoWaitParse(player);
+    DoPlayPauseSeekEvents(player, state);
+    if (Has(GetInfo)) DoGetInfo(player);
+    if (Has(NextInfo)) DoNextInfo();
+    if (Has(ShowInfo)) DoShowInfo();
+    DoTime(player);
+    DoPlayerState(player, state);
+    DoSeeking(player);
+    DoEndOfTrack(player);
+    DoScroller();
+    DoMenuTimeout();
+}
+
+void CDC::DoLoadDisc(libVLCProcess& player) {
+    scroller.SetText(L"");
+    emptyDisc = trayOpen = errorShown = false;
+    player.Stop();
+    Log() << L"Loading CD " << static_cast<int>(discNumber);
+    if (discNumber < 1) discNumber = 1;
+    Clear(LoadDisc);
+    Set(EndSeek);
+    if (discNumber > DiscCount()) {
+        // The disc list shrank under us (settings dialog): nothing to load.
+        currentCD = nullptr;
+        playlist.Clear();
+        emptyDisc = true;
+        return;
+    }
+    currentCD = Settings::CDs[discNumber - 1];
+    loader->SetCD(currentCD);
+    loader->Launch();
+}
+
+void CDC::DoEject(libVLCProcess& player) {
+    player.Stop();
+    trayOpen = true;
+    errorShown = emptyDisc = false;
+    playlist.Clear();
+    currentItem = nullptr;
+    Clear(Eject);
+    Set(EndSeek);
+}
+
+void CDC::DoLoadFinished() {
+    playlist.Clear();
+    currentItem = nullptr;
+    playlist.Add(loader->GetResult());
+    playlist.isUTF8 = loader->GetResult().isUTF8;
+    if (!playlist.Empty()) {
+        Set(StartTrack);
+        trackNumber = startAtLastTrack ? static_cast<std::uint16_t>(playlist.Count()) : 1;
+        Log() << L"Loaded " << playlist.Count() << L" tracks";
+    } else {
+        Log() << L"This virtual disc is empty";
+        emptyDisc = true;
+    }
+    startAtLastTrack = false;
+    Clear(LoadFinished);
+}
+
+void CDC::DoStartTrack(libVLCProcess& player) {
+    Set(EndSeek);
+    trayOpen = errorShown = emptyDisc = false;
+    if (playlist.Empty()) return;
+    Log() << L"Changing to track " << trackNumber;
+    std::size_t index = std::min<std::size_t>(std::max(trackNumber, std::uint16_t{1}), playlist.Count()) - 1;
+    currentItem = &playlist[index];
+    std::optional<std::string> uri = ToAbsoluteURI(currentItem->uri);
+    if (uri) {
+        player.Stop();
+        Log() << L"Track path is " << *uri;
+        if (currentCD && currentCD->IsCDDA() && !currentItem->pathOpt.empty())
+            player.SetPathOpt(currentItem->pathOpt);
+        player.LoadPath(*uri);
+        player.DoParseLoaded();
+        trackLoaded = true;
+    } else {
+        Log() << L"Failed to load track - incorrect path";
+        currentItem = nullptr;
+    }
+    overlay = 0;
+    Clear(StartTrack);
+    Set(WaitParse);
+}
+
+void CDC::DoWaitParse(libVLCProcess& player) {
+    int parsed = player.GetMediaParsedState();
+    player.GetMediaParsedTotally();
+    if (parsed == kParseDone) {
+        if (Generic::radio) Generic::radio->UpdateTrackInfo();
+        trackLength = player.GetLength();
+        Log() << L"Track length: " << trackLength << L" ms";
+        if (trackLength > 0) {
+            Set(Play);
+        } else {
+            Log() << L"Error: this track has no length. It probably points to stream instead of "
+                     L"file.";
+            errorShown = true;
+        }
+    } else if (parsed == kParseSkipped) {
+        Set(Play);
+    } else if (parsed == kParseFailed || parsed == kParseTimedOut) {
+        Log() << L"Track parsing info failed.";
+        errorShown = true;
+    }
+    if (Has(Play) || errorShown) Clear(WaitParse);
+}
+
+void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, int state) {
+    if (Has(Play)) {
+        Log() << L"Playing...";
+        player.Play();
+        Clear(Play);
+        Set(EndSeek);
+    }
+    if (Has(Pause)) {
+        Set(EndSeek);
+        player.Pause();
+        if (!seeking) blinkClock.Start();
+        Clear(Pause);
+    }
+    if (Has(StartSeeking)) {
+        if (!seeking) {
+            trackLength = player.GetLength();
+            if (trackLength > 0) {
+                seeking = true;
+                if (state == kStatePlaying) player.Pause();
+            }
+        }
+        Clear(StartSeeking);
+    }
+    if (Has(EndSeek)) {
+        if (seeking) seeking = seekBackward = false;
+        Clear(EndSeek);
+    }
+    if (Has(Seek)) {
+        Log() << L"Changing time to " << seekTarget << L" ms";
+        player.SetTime(seekTarget);
+        Clear(Seek);
+    }
+}
+
+void CDC::DoTime(libVLCProcess& player) {
+    timeMs = loader->IsAlive() ? 0 : player.GetTime();
+    if (timeMs > -1) lastTime = timeMs;
+    timeSec = timeMs / 1000;
+    // A length the player does not know yet would make the remaining time negative.
+    int shown = std::max(showRemaining ? trackLength - timeMs : timeMs, 0);
+    shownSeconds = static_cast<std::uint16_t>((shown / 1000) % 60);
+    shownMinutes = static_cast<std::uint16_t>(shown / 60000);
+}
+
+void CDC::DoPlayerState(libVLCProcess& player, int state) {
+    if (state == kStateError || player.GetErrorState()) {
+        errorShown = true;
+    } else if (state == kStatePlaying) {
+        pauseBlink = false;
+        if (introMode && timeSec >= Settings::intro_sec)
+            SwitchTrack(static_cast<std::uint16_t>(trackNumber + 1), true);
+        trackLength = player.GetLength();
+        if (trackLoaded) {
+            Set(GetInfo);
+            trackLoaded = false;
+        }
+    } else if (state == kStatePaused) {
+        if (blinkClock.Tick()) {
+            pauseBlink = seeking ? false : !pauseBlink;
+            blinkClock.Start();
+        }
+    }
+}
+
+void CDC::DoSeeking(libVLCProcess& player) {
+    if (!seeking) return;
+    pauseBlink = false;
+    if (!seekClock.Tick()) return;
+    int target = timeMs + (seekBackward ? -seekStep : seekStep);
+    if (target <= 0) {
+        target = 1;
+        Set(EndSeek);
+    } else if (target >= trackLength) {
+        SwitchTrack(static_cast<std::uint16_t>(trackNumber + 1), true);
+        Set(EndSeek);
+    }
+    player.SetTime(target);
+    seekClock.Start();
+}
+
+void CDC::DoEndOfTrack(libVLCProcess& player) {
+    if (!player.IsMediaEnded()) return;
+    player.IsMediaEndedReset();
+    Log() << L"End has reached";
+    if (!introMode) player.Stop();
+    if (repeatMode == RepeatTrack)
+        SwitchTrack(trackNumber, true);
+    else
+        SwitchTrack(static_cast<std::uint16_t>(trackNumber + 1), true);
+}
+
+void CDC::DoMenuTimeout() {
+    if (overlay == 1 && menuClock.Tick()) HideMenu();
+}
