@@ -14,8 +14,9 @@ void PlayerLog::Open() {
 
 void PlayerLog::Write(const std::string& line) {
     if (!open_) return;
-    std::fputs(line.c_str(), stderr);
-    std::fputc('\n', stderr);
+    // One write per line, so that libVLC's own messages cannot cut into it.
+    std::string withEnd = line + '\n';
+    std::fwrite(withEnd.data(), 1, withEnd.size(), stderr);
     std::fflush(stderr);
 }
 

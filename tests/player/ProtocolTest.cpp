@@ -1,0 +1,132 @@
+// The command protocol against the real player: replies, grammar, volume rules and the log.
+#include <fstream>
+#include <regex>
+
+#include "PlayerHarness.h"
+
+namespace playertest {
+namespace {
+
+using ProtocolTest = PlayerFixture;
+
+TEST_F(ProtocolTest, QueriesBeforeAnyLoadGiveWellFormedDefaults) {
+    player.Send("do_parse");
+    player.Send("stop_parse");
+    player.Send("play");
+    struct Case {
+        const char* query;
+        const char* reply;
+    } cases[] = {
+        {"len", "-1"},
+        {"type", "-1"},
+        {"get_state", "-1"},
+        {"parsed", "-1"},
+        {"is_parsed", "0"},
+        {"is_error", "0"},
+        {"is_media_ended", "0"},
+        {"get_info_changed", "0"},
+        {"audio_count", "0"},
+        {"video_count", "0"},
+        {"text_count", "0"},
+        {"time get", "-1"},
+        {"help", "NAH!"},
+        {"version", "1.0.0.0"},
+        {"get_media_track_params", "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(player.Query(c.query), c.reply) << c.query;
+    std::vector<std::string> info = player.QueryBlock("get_info");
+    ASSERT_EQ(info.size(), 27u);
+    EXPECT_EQ(info[0], "26");
+    for (std::size_t i = 1; i < info.size(); ++i) EXPECT_EQ(info[i], "") << "field " << i - 1;
+    EXPECT_EQ(player.Quit(), 0);
+}
+
+TEST_F(ProtocolTest, LibVlcVersionIsFourNumbers) {
+    std::string version = player.Query("libvlc_version");
+    EXPECT_TRUE(std::regex_match(version, std::regex(R"(3\.\d+\.\d+\.\d+)"))) << version;
+}
+
+TEST_F(ProtocolTest, IgnoredLinesProduceNoReplyAndNoLogLine) {
+    for (const char* line : {"bogus", "help me", "play ", "PLAY ", "vol", "load_path", "",
+                             "get_info x", "quit now", "version 2", "follow_mutex"}) {
+        player.Send(line);
+    }
+    EXPECT_EQ(player.Query("HeLp"), "NAH!");  // the very next line is the reply to this
+    EXPECT_EQ(player.Query("Version\r"), "1.0.0.0");
+    EXPECT_EQ(player.Query("get_state"), "-1");  // "play " did not play anything either
+    EXPECT_EQ(player.Quit(), 0);
+    EXPECT_EQ(OwnLogLines(), std::vector<std::string>{});
+}
+
+TEST_F(ProtocolTest, InvalidValuesAndWordsAreLoggedOnlyWhereDefined) {
+    struct Case {
+        const char* line;
+        const char* logLine;  // null: rejected silently
+    } cases[] = {
+        {"vol set 5a", "vol set: invalid value"},
+        {"vol step x", "vol step: invalid value"},
+        {"vol up", "vol: Invalid command"},
+        {"vol get ", "vol: Invalid command"},
+        {"vol louder 5", "vol: Invalid command"},
+        {"vol set 101", nullptr},
+        {"vol set -1", nullptr},
+        {"vol step 6", nullptr},
+        {"time now", "time: Invalid command"},
+        {"time set 1x", "time set: invalid value"},
+        {"time jump 5", nullptr},
+        {"channel x", "channel: Invalid command"},
+        {"channel set z", "channel set: invalid value"},
+        {"channel foo 1", nullptr},
+        {"track x", "track: Invalid command"},
+        {"track set q", "track set: invalid value"},
+        {"track foo 1", nullptr},
+    };
+    player.Send("vol set 37");
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        player.Send(c.line);
+        if (c.logLine) expected.push_back(c.logLine);
+    }
+    EXPECT_EQ(player.Query("help"), "NAH!");   // none of them answered
+    EXPECT_EQ(player.Query("vol get"), "37");  // and none changed the volume
+    EXPECT_EQ(player.Quit(), 0);
+    EXPECT_EQ(OwnLogLines(), expected);
+}
+
+TEST_F(ProtocolTest, VolumeFollowsRangeAndStepRules) {
+    struct Step {
+        const char* line;
+        const char* volume;  // "vol get" after the line
+    } steps[] = {
+        {"vol set 98", "98"},   {"vol step 5", "98"},  {"vol inc", "100"},   {"vol set 3", "3"},
+        {"vol dec", "0"},       {"vol set 50", "50"},  {"vol step 0", "50"}, {"vol inc", "50"},
+        {"vol dec", "50"},      {"vol step 6", "50"},  {"vol inc", "50"},    {"vol step 2", "50"},
+        {"VOL INC", "52"},      {"vol set 101", "52"}, {"vol set -1", "52"}, {"vol set ", "0"},
+        {"Vol Set 40\r", "40"}, {"vol set  7", "7"},
+    };
+    for (const Step& s : steps) {
+        player.Send(s.line);
+        EXPECT_EQ(player.Query("vol get"), s.volume) << "after " << s.line;
+    }
+}
+
+TEST_F(ProtocolTest, StartTruncatesTheLogAndQuitEndsWithZero) {
+    player.Quit();
+    std::ofstream(dir.File("wavoryplayer.txt")) << "left from an earlier run\n";
+    Player second;
+    ASSERT_TRUE(second.Started());
+    second.Send("vol up");
+    EXPECT_EQ(second.Query("help"), "NAH!");
+    EXPECT_EQ(second.Quit(), 0);
+    EXPECT_EQ(OwnLogLines(), std::vector<std::string>{"vol: Invalid command"});
+}
+
+TEST_F(ProtocolTest, EndOfInputWithoutMutexEndsThePlayer) {
+    EXPECT_EQ(player.Query("help"), "NAH!");
+    player.CloseInput();
+    ASSERT_TRUE(player.WaitForExit(kReplyTimeoutMs));
+    EXPECT_EQ(player.ExitCode(), 0);
+}
+
+}  // namespace
+}  // namespace playertest
