@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Makes the demo discs of a simulator directory: tagged test tones in three virtual discs and a
+# settings file that points at them with absolute paths.
+#
+#   make_demo_media.sh SIM_DIR
+#
+# Disc 1: a folder of three Ogg Vorbis tracks (440, 660 and 880 Hz).
+# Disc 2: a folder of MP3 tracks with a subfolder, read with subfolders (330, 550, 770 Hz).
+# Disc 3: an M3U playlist of two tracks (1000, 1200 Hz) and one entry whose file is missing.
+# Every track is a sine tone of TRACK_SECONDS (30 by default), so a recording tells the track.
+set -euo pipefail
+sim="$(cd "${1:?usage: make_demo_media.sh SIM_DIR}" && pwd)"
+seconds="${TRACK_SECONDS:-30}"
+media="$sim/demo_media"
+settings="$sim/plugins/wavory_files/wavory.ini"
+rm -rf "$media"
+mkdir -p "$media/disc1" "$media/disc2/bonus" "$media/disc3" "$(dirname "$settings")"
+
+# tone FILE HZ TRACKNO TITLE ARTIST ALBUM GENRE
+tone() {
+    sox -n -r 44100 -c 2 \
+        --comment "TITLE=$4" --add-comment "ARTIST=$5" --add-comment "ALBUM=$6" \
+        --add-comment "GENRE=$7" --add-comment "TRACKNUMBER=$3" --add-comment "DATE=2024" \
+        "$1" synth "$seconds" sine "$2" vol 0.5
+}
+
+tone "$media/disc1/01 Morning Drive.ogg" 440 1 "Morning Drive" "The Wavory Band" "First Shift" "Test Tones"
+tone "$media/disc1/02 Depot Lights.ogg" 660 2 "Depot Lights" "The Wavory Band" "First Shift" "Test Tones"
+tone "$media/disc1/03 Last Stop.ogg" 880 3 "Last Stop" "The Wavory Band" "First Shift" "Test Tones"
+
+tone "$media/disc2/01 Ring Road.mp3" 330 1 "Ring Road" "Route 66 Quartet" "Night Line" "Sine Jazz"
+tone "$media/disc2/02 Express Lane.mp3" 550 2 "Express Lane" "Route 66 Quartet" "Night Line" "Sine Jazz"
+tone "$media/disc2/bonus/03 Terminus.mp3" 770 3 "Terminus" "Route 66 Quartet" "Night Line" "Sine Jazz"
+
+tone "$media/disc3/Kilohertz.ogg" 1000 1 "Kilohertz" "Signal Generator" "Calibration" "Reference"
+tone "$media/disc3/Twelve Hundred.ogg" 1200 2 "Twelve Hundred" "Signal Generator" "Calibration" "Reference"
+cat > "$media/disc3/calibration.m3u" <<M3U
+#EXTM3U
+#EXTINF:$seconds,Signal Generator - Kilohertz
+$media/disc3/Kilohertz.ogg
+#EXTINF:$seconds,Signal Generator - Missing
+$media/disc3/Missing Track.ogg
+#EXTINF:$seconds,Signal Generator - Twelve Hundred
+$media/disc3/Twelve Hundred.ogg
+M3U
+
+cat > "$settings" <<INI
+[Generic]
+StartupMode = 0
+IntroTime = 10
+[CDC]
+PrevRestartsTrack = 0
+FastLoadCD = 0
+[CD01]
+UseType = 1
+Directory = $media/disc1
+IncludeSubDirectories = 0
+[CD02]
+UseType = 1
+Directory = $media/disc2
+IncludeSubDirectories = 1
+[CD03]
+UseType = 0
+PlaylistFile = $media/disc3/calibration.m3u
+INI
