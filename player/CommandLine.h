@@ -1,6 +1,7 @@
 // The text rules of the player's command lines: splitting a line into a word and its
 // argument, reading numeric values and cutting the media option text.
 #pragma once
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,14 @@ struct SplitLine {
     std::string argument;      // everything after the first blank, as it stands
     bool hasArgument = false;  // the line contained a blank
 };
+
+// Longest command line taken; a longer one is read to its end and dropped.
+constexpr std::size_t kMaxLineLength = 64 * 1024;
+
+enum class LineRead { Line, TooLong, End };
+
+// Reads one line up to LF (a last line without LF counts too); End once nothing is left.
+LineRead ReadCommandLine(std::istream& in, std::string& line);
 
 // Splits at the first blank (0x20). One trailing CR is dropped first, so CR LF and LF lines
 // read alike.

@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "CommandLine.h"
 #include "CommandLoop.h"
 #include "MediaEngine.h"
 #include "MutexWatch.h"
@@ -40,7 +41,16 @@ int main() {
 
     std::string line;
     bool quit = false;
-    while (!quit && std::getline(std::cin, line)) quit = !loop.Handle(line);
+    while (!quit) {
+        player::LineRead read = player::ReadCommandLine(std::cin, line);
+        if (read == player::LineRead::End) break;
+        if (read == player::LineRead::TooLong) {
+            log.Write("Command line longer than " + std::to_string(player::kMaxLineLength) +
+                      " bytes ignored");
+            continue;
+        }
+        quit = !loop.Handle(line);
+    }
 
     // The input has ended without "quit": a player that follows the plugin's mutex lives on
     // until the mutex is gone; any other player has nobody left to serve.

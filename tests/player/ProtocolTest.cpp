@@ -110,6 +110,18 @@ TEST_F(ProtocolTest, VolumeFollowsRangeAndStepRules) {
     }
 }
 
+TEST_F(ProtocolTest, OverlongLineIsDroppedWhole) {
+    player.Send("vol set 1" + std::string(100 * 1024, '0'));  // cut, it would read as "vol set 1"
+    player.Send("vol set 20");
+    EXPECT_EQ(player.Query("vol get"), "20");
+    player.Send("vol set 1" + std::string(100 * 1024, '0'));
+    EXPECT_EQ(player.Query("vol get"), "20");
+    EXPECT_EQ(player.Quit(), 0);
+    std::vector<std::string> logged = OwnLogLines();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0], "Command line longer than 65536 bytes ignored");
+}
+
 TEST_F(ProtocolTest, StartTruncatesTheLogAndQuitEndsWithZero) {
     player.Quit();
     std::ofstream(dir.File("wavoryplayer.txt")) << "left from an earlier run\n";
