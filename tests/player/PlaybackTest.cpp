@@ -1,4 +1,4 @@
-// Real playback through the PulseAudio null sink "radio": what the sink plays is recorded.
+// Real playback through a PulseAudio null sink: what the sink plays is recorded.
 #include "PlayerHarness.h"
 
 namespace playertest {

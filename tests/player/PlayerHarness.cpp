@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/environment.h"
 #include "platform/fs.h"
 
 namespace playertest {
@@ -192,8 +193,8 @@ Recording RecordSink(double seconds) {
                         ("wavory-rec-" + std::to_string(std::random_device()()) + ".raw"))
                            .string();
     std::ostringstream command;
-    command << "timeout " << seconds + kRecorderStartSeconds
-            << " parec -d radio.monitor --format=s16le --rate=44100"
+    command << "timeout " << seconds + kRecorderStartSeconds << " parec -d " << PrivateSink()
+            << ".monitor --format=s16le --rate=44100"
             << " --channels=2 --latency-msec=20 --raw > " << file << " 2>/dev/null";
     std::system(command.str().c_str());
     std::ifstream in(file, std::ios::binary);
@@ -218,6 +219,37 @@ std::vector<std::string> PlayerFixture::OwnLogLines() const {
     return lines;
 }
 
-bool AudioServerRunning() { return std::system("pactl info >/dev/null 2>&1") == 0; }
+namespace {
+
+struct NullSink {
+    NullSink() {
+        std::string candidate = "playertest" + std::to_string(std::random_device()());
+        std::string indexFile = (fs::temp_directory_path() / (candidate + ".module")).string();
+        std::string load = "pactl load-module module-null-sink sink_name=" + candidate + " > " +
+                           indexFile + " 2>/dev/null";
+        if (std::system(load.c_str()) == 0) {
+            std::ifstream(indexFile) >> module;
+            name = candidate;
+            platform::SetEnvironmentVariable("PULSE_SINK", name);
+        }
+        fs::remove(indexFile);
+    }
+    ~NullSink() {
+        if (module >= 0) Run("pactl unload-module " + std::to_string(module) + " 2>/dev/null");
+    }
+    std::string name;
+    int module = -1;
+};
+
+}  // namespace
+
+const std::string& PrivateSink() {
+    static const NullSink sink;
+    return sink.name;
+}
+
+bool AudioServerRunning() {
+    return std::system("pactl info >/dev/null 2>&1") == 0 && !PrivateSink().empty();
+}
 
 }  // namespace playertest

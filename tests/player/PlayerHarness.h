@@ -1,5 +1,5 @@
 // Helpers of the player tests: the real player binary on pipes, generated media, the test
-// HTTP server, and a recorder of what the PulseAudio null sink "radio" plays.
+// HTTP server, and a recorder of what a private PulseAudio null sink plays.
 #pragma once
 #include <chrono>
 #include <cstdint>
@@ -99,7 +99,11 @@ private:
     int port_ = 0;
 };
 
-// Seconds of what the sink "radio" plays, as 16-bit stereo at 44.1 kHz.
+// A null sink of this test program's own, made the default of the players it starts, so that
+// tests running at the same time (and anything on "radio") do not hear each other.
+const std::string& PrivateSink();
+
+// Seconds of what the private sink plays, as 16-bit stereo at 44.1 kHz.
 struct Recording {
     std::vector<std::int16_t> samples;  // interleaved left, right
     double Seconds() const { return samples.size() / 2 / 44100.0; }
@@ -134,6 +138,7 @@ protected:
     // Lines of the player's log that the player itself writes (libVLC writes there too).
     std::vector<std::string> OwnLogLines() const;
 
+    bool audioReady = AudioServerRunning();  // before the player: it sets up the sink it uses
     TempDirectory dir;
     Player player;
 };
