@@ -63,6 +63,22 @@ TEST_F(PlaybackTest, VolumeAndMuteChangeTheLevel) {
     EXPECT_NEAR(RecordSink(0.8).Rms(), low, low * 0.2);
 }
 
+TEST_F(PlaybackTest, ChannelAndTrackCommandsReachLibVlc) {
+    StartPlaying(player, Uri("long.wav"));
+    EXPECT_EQ(player.Query("channel get"), "1");  // stereo
+    player.Send("channel set 3");                 // left
+    EXPECT_EQ(player.Query("channel get"), "3");
+    EXPECT_EQ(player.Query("track count"), "2");  // "disable" and the one audio track
+    std::string track = player.Query("track get");
+    ASSERT_NE(track, "-1");
+    player.Send("track set -1");
+    EXPECT_EQ(player.Query("track get"), "-1");
+    EXPECT_LT(RecordSink(0.8).Rms(), 100);
+    player.Send("track set " + track);
+    EXPECT_EQ(player.PollUntil("track get", track, kStartMs), track);
+    EXPECT_NEAR(RecordSink(0.8).Frequency(), 440, 22);
+}
+
 TEST_F(PlaybackTest, EndedFlagStaysAcrossLoadUntilReset) {
     player.Send("load_path " + Uri("short.wav"));
     player.Send("play");
