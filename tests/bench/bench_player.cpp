@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "VlcArguments.h"
+#include "platform/fs.h"
 #include "platform/process.h"
 
 namespace {
@@ -29,6 +30,24 @@ constexpr int kTimeoutMs = 10000;
 std::string PlayerPath() {
     return std::string(WAVORY_BUILD_DIR) + "/sim/plugins/wavory_files/player/wavoryplayer";
 }
+
+// The players write their logs into the working directory: use a temporary one.
+struct WorkingFolder {
+    WorkingFolder() {
+        path = std::filesystem::temp_directory_path() /
+               ("wavory-bench-dir-" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(path);
+        previous = platform::GetCurrentDirectory();
+        platform::SetCurrentDirectory(path.string());
+    }
+    ~WorkingFolder() {
+        platform::SetCurrentDirectory(previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+    std::string previous;
+} workingFolder;
 
 // A local tone made once per run and removed at its end.
 struct Tone {
