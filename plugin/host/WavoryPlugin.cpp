@@ -102,6 +102,8 @@ void WavoryPlugin::OnTimerStatic(platform::WindowHandle, unsigned, std::uintptr_
 void WavoryPlugin::OnTimer() {
     if (!active || !Generic::radio) return;
     Generic::radio->TimerTick();
+    // Read by the simulator every frame; asking the player once per tick is enough.
+    playing = Generic::radio->IsPlaying();
     LCD* lcd = Generic::radio->GetLCD();
     lcd->CopyRow(0, rowBuffer[0]);
     lcd->CopyRow(1, rowBuffer[1]);
@@ -152,7 +154,7 @@ void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* writ
             *written = true;
             break;
         case 45:
-            *value = Generic::radio && Generic::radio->IsPlaying() ? 1.0f : 0.0f;
+            *value = playing ? 1.0f : 0.0f;
             *written = true;
             break;
         case 46:

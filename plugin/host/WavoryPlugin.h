@@ -43,6 +43,7 @@ private:
     bool active = false;
     bool started = false;
     bool keyEventBaselineTaken = false;
+    bool playing = false;  // the player played at the last tick
     SettingsDialog* settingsDialog = nullptr;
     std::unique_ptr<platform::NamedMutex> mutex_;
 };

@@ -273,8 +273,9 @@ void Radio::UpdateTrackInfo() {
 }
 
 void Radio::StartOMSIRadioStation() {
+    // Index 1 is the internet radio only once that mode is in the list.
+    RazorOraeClass* internetRadio = modeManager.GetModeByName(L"Internet radio");
+    if (!internetRadio) return;
     modeManager.SetCurrentMode(1);
-    if (RazorOraeClass* mode = modeManager.GetModeByName(L"Internet radio")) {
-        SwitchToOMSIRadioStation(mode);
-    }
+    SwitchToOMSIRadioStation(internetRadio);
 }

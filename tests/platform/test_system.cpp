@@ -36,14 +36,14 @@ TEST(NamedMutex, VanishesWhenTheHoldingProcessIsKilled) {
     // A process of another kind that holds the same name, then dies by SIGKILL.
     std::string command =
         "python3 -c \"import socket,time,sys; s=socket.socket(socket.AF_UNIX); "
-        "s.bind('\\0wavory-mutex-" + name + "'); print('held', flush=True); time.sleep(30)\" & echo $! ";
+        "s.bind('\\0wavory-mutex-" + name + "'); time.sleep(30)\" >/dev/null 2>&1 & echo $! ";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
     int pid = 0;
     ASSERT_EQ(std::fscanf(pipe, "%d", &pid), 1);
     pclose(pipe);
     bool held = false;
-    for (int i = 0; i < 100 && !held; ++i) {
+    for (int i = 0; i < 500 && !held; ++i) {  // python may start slowly on a busy machine
         held = platform::NamedMutexExists(name);
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
