@@ -6,7 +6,7 @@ pactl info >/dev/null 2>&1 || fail "needs the PulseAudio server of scripts/with-
 
 dir="$(make_sim_dir)"
 work="$(mktemp -d /tmp/wavory-aux.XXXXXX)"
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$dir" "$work"' EXIT
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$dir" "$work"' EXIT
 cat > "$dir/plugins/wavory_files/wavory.ini" <<'INI'
 [Generic]
 AUX = 1
