@@ -7,6 +7,7 @@
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
 #include "host/Globals.h"
+#include "host/HostValues.h"
 #include "host/Log.h"
 #include "host/OMSI2Misc.h"
 #include "netradio/MD5.h"
@@ -19,12 +20,6 @@
 namespace {
 const wchar_t* const kCorruptedDescriptor = L".opl file corrupted. Plugin will not start.";
 const wchar_t* const kCaption = L"Wavory for OMSI 2";
-
-// What a vehicle script writes may be any float; out-of-range values and NaN read as 0.
-std::int32_t ToInt32(float value) {
-    if (!(value >= -2147483648.0f && value < 2147483648.0f)) return 0;
-    return static_cast<std::int32_t>(value);
-}
 }  // namespace
 
 WavoryPlugin::WavoryPlugin() {
@@ -113,28 +108,23 @@ void WavoryPlugin::OnTimer() {
     }
 }
 
-float WavoryPlugin::ReadRowCharacter(int row, int column) const {
-    wchar_t c = rowBuffer[row][column];
-    return static_cast<float>(c == L'@' ? L'?' : c);
-}
-
 void WavoryPlugin::AccessStringVariable(unsigned short, wchar_t*, bool*) {}
 
 void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* written) {
     if (!started) return;
     if (index < 40) {
-        *value = ReadRowCharacter(index / kRowLength, index % kRowLength);
+        *value = HostCharacterCode(rowBuffer[index / kRowLength][index % kRowLength]);
         *written = true;
         return;
     }
     switch (index) {
         case 40:
             if (KeyInputSource* keys = Generic::radio ? Generic::radio->GetInputSource(0) : nullptr)
-                keys->SetKeyPressed(ToInt32(*value));
+                keys->SetKeyPressed(HostValueToInt(*value));
             break;
         case 41:
             if (KeyInputSource* keys = Generic::radio ? Generic::radio->GetInputSource(0) : nullptr) {
-                keys->SetKeyEventRandom(ToInt32(*value));
+                keys->SetKeyEventRandom(HostValueToInt(*value));
                 // The number the script holds when the plugin starts is where counting begins,
                 // not a press: otherwise every start would see a phantom key.
                 if (!keyEventBaselineTaken) keys->SyncKeyEventRandom();

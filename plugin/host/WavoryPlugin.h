@@ -34,7 +34,6 @@ private:
     bool IsOplFileOK();
     void CreateMutex();
     void LogPaths();
-    float ReadRowCharacter(int row, int column) const;
 
     std::uintptr_t timerHandle = 0;
     unsigned timerId = 1;

@@ -8,6 +8,7 @@ trap 'rm -rf "$dir"' EXIT
 
 run_scenario "$dir" "$SCENARIOS/lifecycle.txt"
 [ "$(grep -c 'Game started, activating radio' "$dir/wavory.log")" = 1 ] || fail "activation logged more than once"
+! grep -q "Key no." "$dir/wavory.log" || fail "a key was seen though none was pressed"
 head -c 3 "$dir/wavory.log" | od -An -tx1 | grep -q "ef bb bf" || fail "log lacks its byte order mark"
 
 # One byte changed in the descriptor: message box, an inert plugin, a log of one line.

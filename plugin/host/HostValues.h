@@ -1,0 +1,8 @@
+// How values cross the simulator's float variables.
+#pragma once
+#include <cstdint>
+
+// A display character as the simulator reads it: "@" shows as "?".
+float HostCharacterCode(wchar_t c);
+// What a vehicle script writes may be any float; NaN and values beyond 32 bits read as 0.
+std::int32_t HostValueToInt(float value);
