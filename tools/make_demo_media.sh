@@ -4,9 +4,10 @@
 #
 #   make_demo_media.sh SIM_DIR
 #
-# Disc 1: a folder of three Ogg Vorbis tracks (440, 660 and 880 Hz).
+# Disc 1: a folder of three FLAC tracks (440, 660 and 880 Hz).
 # Disc 2: a folder of MP3 tracks with a subfolder, read with subfolders (330, 550, 770 Hz).
 # Disc 3: an M3U playlist of two tracks (1000, 1200 Hz) and one entry whose file is missing.
+# (libVLC cannot seek in the Ogg files sox writes, hence FLAC.)
 # Every track is a sine tone of TRACK_SECONDS (30 by default), so a recording tells the track.
 set -euo pipefail
 sim="$(cd "${1:?usage: make_demo_media.sh SIM_DIR}" && pwd)"
@@ -24,24 +25,24 @@ tone() {
         "$1" synth "$seconds" sine "$2" vol 0.5
 }
 
-tone "$media/disc1/01 Morning Drive.ogg" 440 1 "Morning Drive" "The Wavory Band" "First Shift" "Test Tones"
-tone "$media/disc1/02 Depot Lights.ogg" 660 2 "Depot Lights" "The Wavory Band" "First Shift" "Test Tones"
-tone "$media/disc1/03 Last Stop.ogg" 880 3 "Last Stop" "The Wavory Band" "First Shift" "Test Tones"
+tone "$media/disc1/01 Morning Drive.flac" 440 1 "Morning Drive" "The Wavory Band" "First Shift" "Test Tones"
+tone "$media/disc1/02 Depot Lights.flac" 660 2 "Depot Lights" "The Wavory Band" "First Shift" "Test Tones"
+tone "$media/disc1/03 Last Stop.flac" 880 3 "Last Stop" "The Wavory Band" "First Shift" "Test Tones"
 
 tone "$media/disc2/01 Ring Road.mp3" 330 1 "Ring Road" "Route 66 Quartet" "Night Line" "Sine Jazz"
 tone "$media/disc2/02 Express Lane.mp3" 550 2 "Express Lane" "Route 66 Quartet" "Night Line" "Sine Jazz"
 tone "$media/disc2/bonus/03 Terminus.mp3" 770 3 "Terminus" "Route 66 Quartet" "Night Line" "Sine Jazz"
 
-tone "$media/disc3/Kilohertz.ogg" 1000 1 "Kilohertz" "Signal Generator" "Calibration" "Reference"
-tone "$media/disc3/Twelve Hundred.ogg" 1200 2 "Twelve Hundred" "Signal Generator" "Calibration" "Reference"
+tone "$media/disc3/Kilohertz.flac" 1000 1 "Kilohertz" "Signal Generator" "Calibration" "Reference"
+tone "$media/disc3/Twelve Hundred.flac" 1200 2 "Twelve Hundred" "Signal Generator" "Calibration" "Reference"
 cat > "$media/disc3/calibration.m3u" <<M3U
 #EXTM3U
 #EXTINF:$seconds,Signal Generator - Kilohertz
-$media/disc3/Kilohertz.ogg
+$media/disc3/Kilohertz.flac
 #EXTINF:$seconds,Signal Generator - Missing
-$media/disc3/Missing Track.ogg
+$media/disc3/Missing Track.flac
 #EXTINF:$seconds,Signal Generator - Twelve Hundred
-$media/disc3/Twelve Hundred.ogg
+$media/disc3/Twelve Hundred.flac
 M3U
 
 cat > "$settings" <<INI
