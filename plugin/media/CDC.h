@@ -67,6 +67,10 @@ public:
     void OnMediaInsert(wchar_t driveLetter);
     void OnMediaRemove(wchar_t driveLetter);
 
+    // The tag shown after `current`: the next non-empty value, wrapping, never one of the skipped
+    // properties; -1 when a whole cycle finds none.
+    static int FindNextInfoIndex(const std::vector<std::string>& values, int current);
+
     void RaiseEvents(std::uint32_t bits) override { events.fetch_or(bits); }
 
     // State as the display and the tests see it.

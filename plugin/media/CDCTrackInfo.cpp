@@ -16,29 +16,31 @@ void CDC::DoGetInfo(libVLCProcess& player) {
     Set(NextInfo);
 }
 
+int CDC::FindNextInfoIndex(const std::vector<std::string>& values, int current) {
+    const int count = static_cast<int>(values.size());
+    int index = current;
+    // One full cycle at most: when every shown value is empty there is nothing to find.
+    for (int step = 0; step <= count; ++step) {
+        ++index;
+        if (index >= count) index = 0;
+        for (int skip : TrackInfoPropertySkipIndexes) {
+            if (index == skip) ++index;
+        }
+        if (index < count && !values[index].empty()) return index;
+    }
+    return -1;
+}
+
 void CDC::DoNextInfo() {
     if (mediaInfo.empty()) return;  // stays pending until tags arrive
-    const int count = static_cast<int>(mediaInfo.size());
-    const int oldIndex = infoIndex;
-    bool found = false;
-    // One full cycle at most: when every shown tag is empty the row stays as it is.
-    for (int step = 0; step <= count && !found; ++step) {
-        ++infoIndex;
-        if (infoIndex >= count) infoIndex = 0;
-        for (int skip : TrackInfoPropertySkipIndexes) {
-            if (infoIndex == skip) ++infoIndex;
-        }
-        found = infoIndex < count && !mediaInfo[infoIndex].empty();
-    }
     Clear(NextInfo);
-    if (!found) {
-        infoIndex = oldIndex;
-        return;
-    }
-    if (infoIndex != oldIndex) {
+    int next = FindNextInfoIndex(mediaInfo, infoIndex);
+    if (next < 0) return;  // the row stays as it is
+    if (next != infoIndex) {
         showInfoLabel = !infoFresh;
         infoFresh = false;
     }
+    infoIndex = next;
     Set(ShowInfo);
 }
 

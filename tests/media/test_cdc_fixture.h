@@ -1,0 +1,89 @@
+// A simulator directory with the real player in its place and the log in it, and test tones.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "backend/libVLCProcess.h"
+#include "config/Settings.h"
+#include "host/Log.h"
+#include "platform/fs.h"
+
+namespace cdctest {
+
+namespace fs = std::filesystem;
+
+// A 16-bit mono WAV file of a sine tone.
+inline void WriteTone(const fs::path& path, double seconds, int hz) {
+    fs::create_directories(path.parent_path());
+    const std::uint32_t rate = 8000;
+    const std::uint32_t samples = static_cast<std::uint32_t>(seconds * rate);
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out << "RIFF";
+    u32(36 + samples * 2);
+    out << "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    out << "data";
+    u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) {
+        double phase = 2 * 3.14159265358979 * hz * i / rate;
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(12000 * std::sin(phase))));
+    }
+}
+
+class SimDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        root = fs::temp_directory_path() / ("wavory_cdc_" + std::to_string(random()));
+        fs::path player = root / "plugins/wavory_files/player/wavoryplayer";
+        fs::create_directories(player.parent_path());
+        fs::create_symlink(fs::path(WAVORY_BUILD_DIR) / "sim/plugins/wavory_files/player/wavoryplayer",
+                           player);
+        previousDirectory = platform::GetCurrentDirectory();
+        ASSERT_TRUE(platform::SetCurrentDirectory(root.string()));
+        LoggerInitAt((root / "wavory.log").string());
+        Settings::ResetToInitialValues();
+    }
+    void TearDown() override {
+        Settings::ResetToInitialValues();
+        platform::SetCurrentDirectory(previousDirectory);
+        fs::remove_all(root);
+    }
+
+    std::string LogText() const {
+        std::ifstream file(root / "wavory.log", std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    std::wstring Wide(const fs::path& path) const {
+        std::string text = path.string();
+        return {text.begin(), text.end()};
+    }
+
+    // Calls `step` until `done` holds; false after `seconds`.
+    static bool Until(const std::function<bool()>& done, double seconds,
+                      const std::function<void()>& step = [] {}) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    fs::path root;
+    std::string previousDirectory;
+};
+
+}  // namespace cdctest
