@@ -70,6 +70,7 @@ protected:
         return {text.begin(), text.end()};
     }
 
+public:
     // Calls `step` until `done` holds; false after `seconds`.
     static bool Until(const std::function<bool()>& done, double seconds,
                       const std::function<void()>& step = [] {}) {
@@ -82,6 +83,7 @@ protected:
         return true;
     }
 
+protected:
     fs::path root;
     std::string previousDirectory;
 };
