@@ -102,7 +102,8 @@ private:
             if (primed && primed_) Report(present);
             present_ = present;
             primed_ = true;
-            wake_.wait_for(lock, std::chrono::milliseconds(intervalMs_), [this] { return stopping_; });
+            wake_.wait_for(lock, std::chrono::milliseconds(intervalMs_),
+                           [this] { return stopping_; });
         }
     }
 

@@ -10,10 +10,10 @@
 const int CDC::MaxInputCount[4] = {0, 3, 5, 2};
 
 const char* const CDC::TrackInfoPropertyStrings[26] = {
-    "TITLE",       "ARTIST",       "GENRE",       "COPYRIGHT",   "ALBUM",       "TRACK NUMBER",
-    "DESCRIPTION", "RATING",       "YEAR",        "SETTING",     "URL",         "LANGUAGE",
-    "NOW PLAYING", "PUBLISHER",    "ENCODED BY",  "ARTWORK URL", "TRACK ID",    "TRACK TOTAL",
-    "DIRECTOR",    "SEASON",       "EPISODE",     "SHOWNAME",    "ACTORS",      "ALBUM ARTIST",
+    "TITLE",       "ARTIST",    "GENRE",      "COPYRIGHT",   "ALBUM",    "TRACK NUMBER",
+    "DESCRIPTION", "RATING",    "YEAR",       "SETTING",     "URL",      "LANGUAGE",
+    "NOW PLAYING", "PUBLISHER", "ENCODED BY", "ARTWORK URL", "TRACK ID", "TRACK TOTAL",
+    "DIRECTOR",    "SEASON",    "EPISODE",    "SHOWNAME",    "ACTORS",   "ALBUM ARTIST",
     "DISC NUMBER", "DISC TOTAL"};
 
 const int CDC::TrackInfoPropertySkipIndexes[6] = {10, 15, 18, 19, 20, 21};

@@ -13,7 +13,8 @@ std::wstring Number(int value, std::size_t width) {
 }
 
 std::wstring TrackPart(const CDCStatus& s) {
-    std::wstring row = s.trackEntry ? AlignRight(Widen(s.typed), 3, L'-') : Number(s.trackNumber, 3);
+    std::wstring row =
+        s.trackEntry ? AlignRight(Widen(s.typed), 3, L'-') : Number(s.trackNumber, 3);
     row += L"/" + Number(s.trackCount, 3) + L" ";
     if (s.timeEntry)
         row += TimeEntryField(s.typed);
@@ -35,7 +36,7 @@ std::wstring AlignRight(const std::wstring& text, std::size_t width, wchar_t fil
 
 std::wstring TimeEntryField(const std::string& typed) {
     std::string places = typed.size() >= 5 ? typed.substr(typed.size() - 5)
-                                            : std::string(5 - typed.size(), ' ') + typed;
+                                           : std::string(5 - typed.size(), ' ') + typed;
     auto digitsOf = [](const std::string& part) {
         std::size_t first = part.find_first_not_of(' ');
         return first == std::string::npos ? std::string() : part.substr(first);

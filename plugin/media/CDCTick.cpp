@@ -98,7 +98,8 @@ void CDC::DoStartTrack(libVLCProcess& player) {
     trayOpen = errorShown = emptyDisc = false;
     if (playlist.Empty()) return;
     Log() << L"Changing to track " << trackNumber;
-    std::size_t index = std::min<std::size_t>(std::max(trackNumber, std::uint16_t{1}), playlist.Count()) - 1;
+    std::size_t index =
+        std::min<std::size_t>(std::max(trackNumber, std::uint16_t{1}), playlist.Count()) - 1;
     currentItem = &playlist[index];
     std::optional<std::string> uri = ToAbsoluteURI(currentItem->uri);
     if (uri) {

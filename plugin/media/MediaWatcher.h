@@ -11,8 +11,8 @@ public:
     void SetMediaInsertEventHandler(MediaEventHandler handler) { insertHandler = handler; }
     void SetMediaRemoveEventHandler(MediaEventHandler handler) { removeHandler = handler; }
 
-    platform::LResult WndProc(platform::WindowHandle hwnd, unsigned message, platform::WParam wParam,
-                              platform::LParam lParam) override;
+    platform::LResult WndProc(platform::WindowHandle hwnd, unsigned message,
+                              platform::WParam wParam, platform::LParam lParam) override;
     void OnAfterCreate() override;
 
 private:

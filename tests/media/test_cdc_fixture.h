@@ -48,8 +48,8 @@ protected:
         root = fs::temp_directory_path() / ("wavory_cdc_" + std::to_string(random()));
         fs::path player = root / "plugins/wavory_files/player/wavoryplayer";
         fs::create_directories(player.parent_path());
-        fs::create_symlink(fs::path(WAVORY_BUILD_DIR) / "sim/plugins/wavory_files/player/wavoryplayer",
-                           player);
+        fs::create_symlink(
+            fs::path(WAVORY_BUILD_DIR) / "sim/plugins/wavory_files/player/wavoryplayer", player);
         previousDirectory = platform::GetCurrentDirectory();
         ASSERT_TRUE(platform::SetCurrentDirectory(root.string()));
         LoggerInitAt((root / "wavory.log").string());
@@ -72,8 +72,9 @@ protected:
 
 public:
     // Calls `step` until `done` holds; false after `seconds`.
-    static bool Until(const std::function<bool()>& done, double seconds,
-                      const std::function<void()>& step = [] {}) {
+    static bool Until(
+        const std::function<bool()>& done, double seconds,
+        const std::function<void()>& step = [] {}) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;

@@ -32,7 +32,8 @@ protected:
         }
         Settings::fastLoadCD = true;
         Generic::process = new libVLCProcess(true);
-        ASSERT_TRUE(Generic::process->Spawn(Wide(root / "plugins/wavory_files/player/wavoryplayer")));
+        ASSERT_TRUE(
+            Generic::process->Spawn(Wide(root / "plugins/wavory_files/player/wavoryplayer")));
         Generic::TELVA_cancel_lock = false;
         cdc = std::make_unique<CDC>();
         cdc->OnSelectMode();
@@ -94,10 +95,10 @@ TEST_F(CDCTest, NextAndPreviousAcrossDiscsUnderEachRepeatMode) {
         int wantDisc, wantTrack;
     };
     const Case cases[] = {
-        {CDC::RepeatOff, 1, 3, Key::Num6, 2, 1},   // on to the next disc's first track
-        {CDC::RepeatOff, 2, 1, Key::Num4, 1, 3},   // back to the previous disc's last track
-        {CDC::RepeatOff, 1, 1, Key::Num4, 1, 1},   // nothing before disc 1
-        {CDC::RepeatOff, 4, 1, Key::Num6, 4, 1},   // nothing after the last disc
+        {CDC::RepeatOff, 1, 3, Key::Num6, 2, 1},  // on to the next disc's first track
+        {CDC::RepeatOff, 2, 1, Key::Num4, 1, 3},  // back to the previous disc's last track
+        {CDC::RepeatOff, 1, 1, Key::Num4, 1, 1},  // nothing before disc 1
+        {CDC::RepeatOff, 4, 1, Key::Num6, 4, 1},  // nothing after the last disc
         {CDC::RepeatAll, 4, 1, Key::Num6, 1, 1},
         {CDC::RepeatAll, 1, 1, Key::Num4, 4, 1},
         {CDC::RepeatAll, 2, 1, Key::Num4, 1, 3},
@@ -111,7 +112,8 @@ TEST_F(CDCTest, NextAndPreviousAcrossDiscsUnderEachRepeatMode) {
         SetRepeat(c.repeat);
         Type({c.key});
         EXPECT_EQ(cdc->GetDiscNumber(), c.wantDisc) << c.disc << "/" << c.track << " key " << c.key;
-        EXPECT_EQ(cdc->GetTrackNumber(), c.wantTrack) << c.disc << "/" << c.track << " key " << c.key;
+        EXPECT_EQ(cdc->GetTrackNumber(), c.wantTrack)
+            << c.disc << "/" << c.track << " key " << c.key;
     }
 }
 
@@ -275,10 +277,11 @@ TEST_F(CDCTest, IntroPlaysTheFirstSecondsOfEachTrackUntilSeekingEndsIt) {
     Press(Key::Cancel);
     ASSERT_TRUE(cdc->IsIntro());
     int timeBeforeChange = 0;
-    ASSERT_TRUE(Until([&] { return cdc->GetTrackNumber() == 2; }, 15, [&] {
-        timeBeforeChange = cdc->GetTimeMs();
-        Tick();
-    }));
+    ASSERT_TRUE(Until([&] { return cdc->GetTrackNumber() == 2; }, 15,
+                      [&] {
+                          timeBeforeChange = cdc->GetTimeMs();
+                          Tick();
+                      }));
     EXPECT_GE(timeBeforeChange, 4500);
     EXPECT_LT(timeBeforeChange, 7000);
     Press(Key::Num9);
@@ -312,9 +315,12 @@ TEST(MediaWatchTest, PolledDrivesPostArrivalAndRemovalWithTheirLetter) {
     platform::SetMediaPollInterval(20);
     platform::SetMediaPresenceProbe([](wchar_t letter) { return letter == L'F' && discInF; });
     struct Recorder {
-        static void Insert(wchar_t letter, void* data) { static_cast<std::wstring*>(data)->push_back(letter); }
+        static void Insert(wchar_t letter, void* data) {
+            static_cast<std::wstring*>(data)->push_back(letter);
+        }
         static void Remove(wchar_t letter, void* data) {
-            static_cast<std::wstring*>(data)->push_back(static_cast<wchar_t>(std::towlower(letter)));
+            static_cast<std::wstring*>(data)->push_back(
+                static_cast<wchar_t>(std::towlower(letter)));
         }
     };
     std::wstring seen;
@@ -326,9 +332,11 @@ TEST(MediaWatchTest, PolledDrivesPostArrivalAndRemovalWithTheirLetter) {
         watcher.SetMediaRemoveEventHandler(&Recorder::Remove);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         discInF = true;
-        EXPECT_TRUE(SimDirTest::Until([&] { return seen == L"F"; }, 5, [] { platform::PumpMessages(); }));
+        EXPECT_TRUE(
+            SimDirTest::Until([&] { return seen == L"F"; }, 5, [] { platform::PumpMessages(); }));
         discInF = false;
-        EXPECT_TRUE(SimDirTest::Until([&] { return seen == L"Ff"; }, 5, [] { platform::PumpMessages(); }));
+        EXPECT_TRUE(
+            SimDirTest::Until([&] { return seen == L"Ff"; }, 5, [] { platform::PumpMessages(); }));
     }
     platform::SetMediaPresenceProbe(nullptr);
     platform::SetMediaPollInterval(1000);

@@ -38,7 +38,8 @@ protected:
     }
 
     Sink sink;
-    std::unique_ptr<CDCPlaylistLoaderThread> loader = std::make_unique<CDCPlaylistLoaderThread>(&sink);
+    std::unique_ptr<CDCPlaylistLoaderThread> loader =
+        std::make_unique<CDCPlaylistLoaderThread>(&sink);
 };
 
 TEST_F(LoaderTest, CheckedDirectoryKeepsAudioOnlyAndSubfoldersOnlyWhenAsked) {
@@ -122,7 +123,8 @@ TEST_F(LoaderTest, AudioCDSkipsDataTracksWhateverTheFastLoadSetting) {
 }
 
 TEST_F(LoaderTest, DestroyingTheLoaderDuringALoadWaitsForIt) {
-    for (int i = 0; i < 40; ++i) WriteTone(root / "big" / ("t" + std::to_string(100 + i) + ".wav"), 1, 440);
+    for (int i = 0; i < 40; ++i)
+        WriteTone(root / "big" / ("t" + std::to_string(100 + i) + ".wav"), 1, 440);
     CD cd = DirectoryDisc(root / "big", false);
     loader->SetCD(&cd);
     loader->Launch();
