@@ -58,7 +58,12 @@ protected:
     void TearDown() override {
         Settings::ResetToInitialValues();
         platform::SetCurrentDirectory(previousDirectory);
-        fs::remove_all(root);
+        // Players that were told to quit may still write their last log line here.
+        std::error_code error;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (fs::remove_all(root, error), !error) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
 
     std::string LogText() const {
