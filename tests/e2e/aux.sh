@@ -36,3 +36,18 @@ expect-var 45 0
 quit
 SCRIPT
 run_scenario "$dir" "$work/silent.txt"
+
+# With AUX disabled, F3 / SRC never reaches it.
+sed -i 's/^AUX = 1/AUX = 0/' "$dir/plugins/wavory_files/wavory.ini"
+cat > "$work/disabled.txt" <<'SCRIPT'
+load-map
+wait 300
+key F3
+wait 500
+expect-row-match 1 "EMPTY.*|CD.*"
+key F3
+wait 500
+expect-row-match 1 "EMPTY.*|CD.*"
+quit
+SCRIPT
+run_scenario "$dir" "$work/disabled.txt"

@@ -1,0 +1,83 @@
+// One radio tick while the CD changer plays a demo track (the changer's player polling, the
+// radio's own queries and its crash check), beside the raw round trip of one query.
+// Run under scripts/with-audio.sh after a build (it uses build/sim's player and demo discs).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "backend/libVLCProcess.h"
+#include "config/Settings.h"
+#include "host/Globals.h"
+#include "platform/named_mutex.h"
+#include "radio/Radio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PlayingRadio {
+public:
+    PlayingRadio() {
+        std::string unique = fs::read_symlink("/proc/self").string();
+        dir_ = fs::temp_directory_path() / ("wavory-bench-tick-" + unique);
+        fs::remove_all(dir_);
+        fs::copy(fs::path(WAVORY_BUILD_DIR) / "sim", dir_, fs::copy_options::recursive);
+        previous_ = fs::current_path();
+        fs::current_path(dir_);
+        Generic::mutexRandomName = "wbt" + unique;
+        bool existed = false;
+        mutex_ = platform::NamedMutex::Create(Generic::mutexRandomName, existed);
+        Settings::LoadINI();
+        radio_ = std::make_unique<Radio>();
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!radio_->IsPlaying() && std::chrono::steady_clock::now() < deadline) {
+            radio_->TimerTick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~PlayingRadio() {
+        delete Generic::process;
+        Generic::process = nullptr;
+        radio_.reset();
+        Settings::ResetToInitialValues();
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+    Radio* Get() { return radio_ && radio_->IsPlaying() ? radio_.get() : nullptr; }
+
+private:
+    fs::path dir_, previous_;
+    std::unique_ptr<platform::NamedMutex> mutex_;
+    std::unique_ptr<Radio> radio_;
+};
+
+PlayingRadio& Playing() {
+    static PlayingRadio radio;
+    return radio;
+}
+
+void BM_RadioTickWhilePlaying(benchmark::State& state) {
+    Radio* radio = Playing().Get();
+    if (!radio) {
+        state.SkipWithError("the demo disc did not start playing");
+        return;
+    }
+    for (auto _ : state) radio->TimerTick();
+}
+BENCHMARK(BM_RadioTickWhilePlaying)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+void BM_OneQueryRoundTrip(benchmark::State& state) {
+    if (!Playing().Get() || !Generic::process) {
+        state.SkipWithError("the demo disc did not start playing");
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(Generic::process->GetState());
+}
+BENCHMARK(BM_OneQueryRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();
