@@ -7,31 +7,11 @@
 
 #include "platform/fs.h"
 #include "platform/message_box.h"
+#include "platform/utf8.h"
 
 namespace {
 
 constexpr std::size_t kOwnerHandleOffset = 608;
-
-std::string ToUtf8(std::uint32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | ((c >> 12) & 0x0F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
-std::string WideToUtf8(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) out += ToUtf8(static_cast<std::uint32_t>(c));
-    return out;
-}
 
 platform::WindowHandle MakeWindow(const std::string& className, const std::wstring& text, std::uint32_t style,
                                   platform::WindowHandle parent, int width = 0, int height = 0) {
@@ -50,8 +30,8 @@ platform::WindowHandle MakeWindow(const std::string& className, const std::wstri
 Simulator::Simulator(SimulatorOptions options) : options_(options) {
     platform::SetMessageBoxHook([this](platform::WindowHandle, const std::wstring& text, const std::wstring& caption,
                                        unsigned) {
-        messages_.push_back(WideToUtf8(text));
-        std::printf("message box [%s]: %s\n", WideToUtf8(caption).c_str(), messages_.back().c_str());
+        messages_.push_back(platform::WideToUtf8(text));
+        std::printf("message box [%s]: %s\n", platform::WideToUtf8(caption).c_str(), messages_.back().c_str());
         std::fflush(stdout);
         return static_cast<int>(platform::IDOK);
     });
@@ -169,7 +149,7 @@ std::string Simulator::Row(int row) const {
         std::size_t index = static_cast<std::size_t>(row * 20 + i);
         float value = index < variables_.size() ? variables_[index] : 32.0f;
         auto code = static_cast<std::uint32_t>(value);
-        text += ToUtf8(code);
+        text += platform::CodePointToUtf8(code);
     }
     return text;
 }
