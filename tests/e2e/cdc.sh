@@ -40,16 +40,17 @@ for start in range(0, len(left) - WINDOW + 1, WINDOW):
     crossings = sum(1 for a, b in zip(w, w[1:]) if (a < 0) != (b < 0))
     hz = round(crossings / 2 * RATE / WINDOW / 10) * 10
     letters += "T" if hz >= 300 else "?"
-    if stretches and abs(stretches[-1][0] - hz) <= 20:
-        stretches[-1][1] += 0.25
+    # A window at a track change is partly the old tone: a stretch is named by its median.
+    if stretches and abs(sorted(stretches[-1])[len(stretches[-1]) // 2] - hz) <= 20:
+        stretches[-1].append(hz)
     else:
-        stretches.append([hz, 0.25])
+        stretches.append([hz])
 if sys.argv[2] == "windows":
     print(letters)
 else:
-    for hz, seconds in stretches:
-        if seconds >= 0.75:
-            print(hz, seconds)
+    for windows in stretches:
+        if len(windows) >= 3:
+            print(sorted(windows)[len(windows) // 2], len(windows) / 4)
 PY
 }
 
