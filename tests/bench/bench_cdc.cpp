@@ -1,6 +1,8 @@
 // The disc loader's media check of a folder of 200 generated files against libVLC parsing the
 // same files in this process, and the time from the next-track key to the next track playing.
 #include <benchmark/benchmark.h>
+
+#include "ToneFile.h"
 #include <vlc/vlc.h>
 
 #include <atomic>
@@ -26,22 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kFiles = 200;
-
-void WriteTone(const fs::path& path, double seconds, int hz) {
-    const std::uint32_t rate = 8000, samples = static_cast<std::uint32_t>(seconds * rate);
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out << "RIFF";
-    u32(36 + samples * 2);
-    out << "WAVEfmt ";
-    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
-    out << "data";
-    u32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        u16(static_cast<std::uint16_t>(
-            static_cast<std::int16_t>(9000 * std::sin(6.2831853 * hz * i / rate))));
-}
 
 // A simulator directory (the current directory from here on) with the real player and a disc
 // folder of 200 files.
