@@ -21,14 +21,23 @@ sleep 2
 [ "$(players | wc -l)" = 1 ] || fail "expected one player, found: $(players)"
 fds_before="$(fds)"
 
+# The shared player is the one player left once a disc load's private checking player has
+# quit (a restart resumes the disc, which may load it again).
+sole_player() {
+    for _ in $(seq 200); do
+        [ "$(players | wc -l)" = 1 ] && { players; return; }
+        sleep 0.05
+    done
+}
+
 for round in $(seq "$rounds"); do
-    old="$(players | head -n 1)"
+    old="$(sole_player)"
+    [ -n "$old" ] || fail "round $round: no single player to kill: $(players)"
     before="$(crashes)"
     kill -9 "$old"
     recovered=""
     for _ in $(seq 100); do
-        new="$(players | head -n 1)"
-        if [ -n "$new" ] && [ "$new" != "$old" ] && [ "$(crashes)" -gt "$before" ]; then
+        if [ "$(crashes)" -gt "$before" ] && players | grep -qv "^$old\$"; then
             recovered=1
             break
         fi
@@ -37,6 +46,7 @@ for round in $(seq "$rounds"); do
     [ -n "$recovered" ] || fail "round $round: no new player after the kill"
 done
 
+sole_player >/dev/null
 sleep 0.5
 zombies="$(ps -o stat= --ppid "$sim" | grep -c '^Z' || true)"
 [ "$zombies" = 0 ] || fail "$zombies zombie players"
@@ -45,7 +55,7 @@ fds_after="$(fds)"
 echo "recovered $rounds times; descriptors $fds_before -> $fds_after"
 
 # The stand-in dies without a word: its last player must follow within a second or two.
-last="$(players | head -n 1)"
+last="$(sole_player)"
 kill -9 "$sim"
 wait "$sim" 2>/dev/null || true
 for _ in $(seq 40); do kill -0 "$last" 2>/dev/null || break; sleep 0.05; done
