@@ -31,7 +31,7 @@ WindowHandle Make(const std::string& className, const std::wstring& text = L"", 
     params.className = className;
     params.title = text;
     params.parent = parent;
-    params.style = style | (parent ? WS_CHILD : 0);
+    params.style = style | (parent ? std::uint32_t(WS_CHILD) : 0u);
     return CreateWindow(params);
 }
 
