@@ -101,42 +101,34 @@ void CommandLoop::Volume(const std::string& argument) {
     }
 }
 
-void CommandLoop::Time(const std::string& argument) {
+// "NAME get" answers the value; "NAME set N" sets it. Anything else with a second word is
+// ignored; a lone unknown word is logged.
+void CommandLoop::GetOrSet(const std::string& argument, const char* name,
+                           const std::function<long long()>& get, void (MediaEngine::*set)(int)) {
     SplitLine sub = Split(argument);
     if (!sub.hasArgument) {
         if (EqualsNoCase(sub.word, "get")) {
-            Reply(engine_.GetTime());
+            Reply(get());
         } else {
-            log_.Write("time: Invalid command");
+            log_.Write(std::string(name) + ": Invalid command");
         }
         return;
     }
     if (!EqualsNoCase(sub.word, "set")) return;
-    std::optional<int> value = ParseValue(sub.argument);
-    if (!value) {
-        log_.Write("time set: invalid value");
+    std::optional<int> parsed = ParseValue(sub.argument);
+    if (!parsed) {
+        log_.Write(std::string(name) + " set: invalid value");
     } else {
-        engine_.SetTime(*value);
+        (engine_.*set)(*parsed);
     }
 }
 
+void CommandLoop::Time(const std::string& argument) {
+    GetOrSet(argument, "time", [this] { return engine_.GetTime(); }, &MediaEngine::SetTime);
+}
+
 void CommandLoop::Channel(const std::string& argument) {
-    SplitLine sub = Split(argument);
-    if (!sub.hasArgument) {
-        if (EqualsNoCase(sub.word, "get")) {
-            Reply(engine_.GetChannel());
-        } else {
-            log_.Write("channel: Invalid command");
-        }
-        return;
-    }
-    if (!EqualsNoCase(sub.word, "set")) return;
-    std::optional<int> value = ParseValue(sub.argument);
-    if (!value) {
-        log_.Write("channel set: invalid value");
-    } else {
-        engine_.SetChannel(*value);
-    }
+    GetOrSet(argument, "channel", [this] { return engine_.GetChannel(); }, &MediaEngine::SetChannel);
 }
 
 void CommandLoop::Track(const std::string& argument) {

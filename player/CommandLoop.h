@@ -3,6 +3,7 @@
 // Only the argument commands take an argument; any other line with a blank, and any unknown
 // word, is ignored without a reply. Queries are answered at once, one flushed reply each.
 #pragma once
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ private:
     void LoadPath(const std::string& argument);
     void FollowMutex(const std::string& argument);
     void Volume(const std::string& argument);
+    void GetOrSet(const std::string& argument, const char* name,
+                  const std::function<long long()>& get, void (MediaEngine::*set)(int));
     void Time(const std::string& argument);
     void Channel(const std::string& argument);
     void Track(const std::string& argument);

@@ -2,6 +2,7 @@
 // same files in this process, and the time from the next-track key to the next track playing.
 #include <benchmark/benchmark.h>
 
+#include "ParseWait.h"
 #include "ToneFile.h"
 #include <vlc/vlc.h>
 
@@ -77,18 +78,6 @@ void BM_CheckedDirectoryLoad(benchmark::State& state) {
     state.counters["files"] = kFiles;
 }
 BENCHMARK(BM_CheckedDirectoryLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-struct ParseWait {
-    std::mutex lock;
-    std::condition_variable done;
-    bool parsed = false;
-    static void OnParsed(const libvlc_event_t*, void* self) {
-        auto* wait = static_cast<ParseWait*>(self);
-        std::lock_guard guard(wait->lock);
-        wait->parsed = true;
-        wait->done.notify_one();
-    }
-};
 
 // What the check asks of every file, done by libVLC in this process: parse, length, streams.
 int ParseAll(libvlc_instance_t* vlc) {

@@ -5,6 +5,8 @@
 //   - "do_parse" to "is_parsed" 1 for a local file, against an in-process parse.
 // Run under scripts/with-audio.sh, so that libVLC has its usual audio output.
 #include <benchmark/benchmark.h>
+
+#include "ParseWait.h"
 #include <vlc/vlc.h>
 
 #include <algorithm>
@@ -206,18 +208,6 @@ void BM_ParseThroughPlayer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseThroughPlayer)->Iterations(50)->Unit(benchmark::kMillisecond);
-
-struct ParseWait {
-    std::mutex lock;
-    std::condition_variable done;
-    bool parsed = false;
-    static void OnParsed(const libvlc_event_t*, void* self) {
-        auto* wait = static_cast<ParseWait*>(self);
-        std::lock_guard<std::mutex> guard(wait->lock);
-        wait->parsed = true;
-        wait->done.notify_one();
-    }
-};
 
 void BM_ParseInProcess(benchmark::State& state) {
     if (ToneFile().empty()) {
