@@ -6,7 +6,7 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends \
-    build-essential cmake ninja-build pkg-config git python3 procps psmisc \
+    build-essential cmake ninja-build ccache pkg-config git python3 procps psmisc \
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
     libvlc-dev vlc-plugin-base libvlc-bin \
     libsfml-dev libcurl4-openssl-dev liburiparser-dev libpugixml-dev libre2-dev \
