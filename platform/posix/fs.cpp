@@ -2,11 +2,15 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cwctype>
 
 namespace platform {
@@ -59,7 +63,8 @@ std::vector<DirEntry> ListDirectory(const std::string& path) {
         std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat info {};
-        bool isDirectory = ::stat((path + kPathSeparator + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        bool isDirectory =
+            ::stat((path + kPathSeparator + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         entries.push_back({name, isDirectory});
     }
     ::closedir(dir);
@@ -78,9 +83,86 @@ FileAttributes GetFileAttributes(const std::string& path) {
     return attributes;
 }
 
+std::optional<FileId> GetFileId(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.find_last_of(kPathSeparator);
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a link points at, so that the link itself stays.
+std::string WriteTarget(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// A new file beside `path` that no one else has opened; -1 when none can be created.
+int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        // 0666 less the umask, as for any new file.
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& requestedPath, std::string_view bytes) {
+    const std::string path = WriteTarget(requestedPath);
+    // A file its owner keeps from being written stays as it is, as an in-place write would.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
+    std::string temporary;
+    int fd = CreateTemporaryBeside(path, temporary);
+    if (fd < 0) return false;
+    bool ok = true;
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0) ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder's entry.
+    int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
 std::string GetCurrentDirectory() {
-    char buffer[PATH_MAX];
-    return ::getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+    // No length limit: the buffer grows until the path fits.
+    std::vector<char> buffer(PATH_MAX);
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return std::string(buffer.data());
 }
 
 bool SetCurrentDirectory(const std::string& path) { return ::chdir(path.c_str()) == 0; }
@@ -88,8 +170,10 @@ bool SetCurrentDirectory(const std::string& path) { return ::chdir(path.c_str())
 std::string GetModulePath(const void* address) {
     Dl_info info{};
     if (::dladdr(address, &info) == 0 || !info.dli_fname) return {};
-    char resolved[PATH_MAX];
-    return ::realpath(info.dli_fname, resolved) ? std::string(resolved) : std::string(info.dli_fname);
+    // The name the module was loaded under, not the target of a link: that is its name.
+    std::string name = info.dli_fname;
+    if (name.empty() || name[0] == kPathSeparator) return name;
+    return GetCurrentDirectory() + kPathSeparator + name;
 }
 
 std::string GetExecutablePath() {

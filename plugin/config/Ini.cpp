@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "config/IniCodec.h"
+#include "platform/fs.h"
+#include "platform/utf8.h"
 
 namespace {
 
@@ -162,7 +164,7 @@ void INI::LoadFromBytes(const std::string& bytes) {
 }
 
 void INI::Load(const std::wstring& path) {
-    std::ifstream file(IniCodec::EncodeUtf8(path), std::ios::binary);
+    std::ifstream file(platform::WideToBytes(path), std::ios::binary);
     if (!file) {
         readError_ = true;
         return;
@@ -197,10 +199,5 @@ std::string INI::SaveToBytes() const {
 }
 
 bool INI::Save(const std::wstring& path) const {
-    std::ofstream file(IniCodec::EncodeUtf8(path), std::ios::binary | std::ios::trunc);
-    if (!file) return false;
-    std::string bytes = SaveToBytes();
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return !file.fail();
+    return platform::WriteFileAtomically(platform::WideToBytes(path), SaveToBytes());
 }

@@ -52,7 +52,8 @@ public:
 
     // Merges the file into the tree.
     void Load(const std::wstring& path);
-    // Writes the whole tree, truncating the file; false when it could not be written.
+    // Replaces the file by the whole tree; false, with the file left as it was, when it could
+    // not be written.
     bool Save(const std::wstring& path) const;
     bool ReadError() const { return readError_; }
     // Reading stopped early at bytes that are not UTF-8 (no read error, but the file was not

@@ -2,11 +2,11 @@
 
 #include <cwchar>
 
-#include "config/IniCodec.h"
 #include "host/Log.h"
 #include "host/OMSI2Misc.h"
 #include "media/CD.h"
 #include "platform/fs.h"
+#include "platform/utf8.h"
 
 namespace {
 constexpr int kMaxDiscs = 99;
@@ -15,7 +15,7 @@ const std::wstring kCDC = L"CDC";
 const std::wstring kInternetRadio = L"InternetRadio";
 
 bool FileExists(const std::wstring& path) {
-    return platform::GetFileAttributes(IniCodec::EncodeUtf8(path)).exists;
+    return platform::GetFileAttributes(platform::WideToBytes(path)).exists;
 }
 }  // namespace
 
@@ -59,7 +59,7 @@ std::wstring Settings::GetINICDNumber(int number) {
 
 bool Settings::IsReadOnly() {
     platform::FileAttributes attributes =
-        platform::GetFileAttributes(IniCodec::EncodeUtf8(GetSettingsFileName()));
+        platform::GetFileAttributes(platform::WideToBytes(GetSettingsFileName()));
     return attributes.exists && attributes.readOnly;
 }
 

@@ -1,10 +1,12 @@
 #include "host/Log.h"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <locale>
 #include <mutex>
 
+#include "platform/utf8.h"
 #include "radio/TextHelpers.h"
 
 namespace {
@@ -20,21 +22,12 @@ void OpenLog(const std::string& path) {
     if (logFile) logFile << "\xEF\xBB\xBF" << std::flush;
 }
 
-// Wide text to UTF-8 for the file; characters that cannot be encoded become U+FFFD.
-std::string EncodeForLog(const std::wstring& text) {
-    try {
-        return wstring_to_utf8(text);
-    } catch (...) {
-        std::string out;
-        for (wchar_t c : text) {
-            try {
-                out += wstring_to_utf8(std::wstring(1, c));
-            } catch (...) {
-                out += "\xEF\xBF\xBD";
-            }
-        }
-        return out;
-    }
+// Narrow text is UTF-8 when it decodes as such, else it is taken as the code page's.
+std::wstring DecodeNarrow(const std::string& narrow) {
+    std::wstring wide = utf8_to_wstring(narrow);
+    bool hasForeignBytes =
+        std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return c >= 0xDC80 && c <= 0xDCFF; });
+    return hasForeignBytes ? towstring(narrow) : wide;
 }
 
 }  // namespace
@@ -52,16 +45,13 @@ std::wstring print_time() {
 }
 
 LogLine& LogLine::operator<<(const std::string& narrow) {
-    try {
-        text_ << utf8_to_wstring(narrow);
-    } catch (...) {
-        text_ << towstring(narrow);
-    }
+    text_ << DecodeNarrow(narrow);
     return *this;
 }
 
 LogLine::~LogLine() {
-    std::string line = EncodeForLog(print_time() + text_.str()) + "\n";
+    // Valid UTF-8 whatever the text holds: bytes of a file name that are not UTF-8 show as U+FFFD.
+    std::string line = platform::WideToUtf8(print_time() + text_.str()) + "\n";
     std::lock_guard lock(logMutex);
     if (!logFile.is_open() || !logFile) return;
     logFile << line << std::flush;

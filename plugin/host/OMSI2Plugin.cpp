@@ -68,11 +68,7 @@ OMSI2Plugin::~OMSI2Plugin() {
 OMSI2Plugin* OMSI2Plugin::GetInstance() { return instance; }
 
 std::wstring OMSI2Plugin::GetPluginFullPath() const {
-    try {
-        return utf8_to_wstring(platform::GetModulePath(moduleHandle_)).substr(0, 260);
-    } catch (const std::exception&) {
-        return {};
-    }
+    return utf8_to_wstring(platform::GetModulePath(moduleHandle_));
 }
 
 std::wstring OMSI2Plugin::GetPluginVersionW() const {

@@ -46,24 +46,35 @@ void CDCPlaylistLoaderThread::Entry() {
     checkerPath = OMSI2Misc::GetPluginDirectoryPath() + libVLCProcess::GetDefaultFileName();
     checker->Spawn(checkerPath);
 
-    int useType = cd ? cd->useType : -1;
-    if (useType == CD::kPlaylist) {
-        Log() << L"Loading playlist...";
-        result.LoadM3U(cd->playlistFile, filter.get());
-    } else if (useType == CD::kDirectory) {
-        Log() << L"Loading directory...";
-        if (!platform::GetFileAttributes(wstring_to_utf8(cd->directory)).isDirectory)
-            Log() << L"Directory of the virtual disc not found: " << cd->directory;
-        result.LoadDir(cd->directory, cd->includeSubDirectories, filter.get());
-    } else if (useType == CD::kAudioCD) {
-        Log() << L"Loading audio cd drive...";
-        LoadAudioCD();
+    // Nothing may leave the thread: a fault ends this load with what was found so far.
+    try {
+        LoadDisc(filter.get());
+    } catch (const std::exception& error) {
+        Log() << L"Disc load failed: " << std::string(error.what());
+    } catch (...) {
+        Log() << L"Disc load failed";
     }
 
     checker->Quit();
     checker->Cleanup();
     filter.reset();
     owner->RaiseEvents(CDCEventSink::kLoadFinished);
+}
+
+void CDCPlaylistLoaderThread::LoadDisc(PlaylistPredicate* filter) {
+    int useType = cd ? cd->useType : -1;
+    if (useType == CD::kPlaylist) {
+        Log() << L"Loading playlist...";
+        result.LoadM3U(cd->playlistFile, filter);
+    } else if (useType == CD::kDirectory) {
+        Log() << L"Loading directory...";
+        if (!platform::GetFileAttributes(wstring_to_utf8(cd->directory)).isDirectory)
+            Log() << L"Directory of the virtual disc not found: " << cd->directory;
+        result.LoadDir(cd->directory, cd->includeSubDirectories, filter);
+    } else if (useType == CD::kAudioCD) {
+        Log() << L"Loading audio cd drive...";
+        LoadAudioCD();
+    }
 }
 
 void CDCPlaylistLoaderThread::LoadAudioCD() {

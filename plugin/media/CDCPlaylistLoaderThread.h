@@ -55,6 +55,7 @@ protected:
     void Entry() override;
 
 private:
+    void LoadDisc(PlaylistPredicate* filter);
     bool CheckMedia(const std::string& uri);
     // Polls until `ready` holds, the player is gone or parseClock ticks; true when ready.
     template <typename Ready>

@@ -3,7 +3,6 @@
 #include <uriparser/Uri.h>
 
 #include <cctype>
-#include <stdexcept>
 #include <vector>
 
 #include "radio/TextHelpers.h"
@@ -69,12 +68,8 @@ std::optional<std::string> Normalised(const std::string& text) {
 }  // namespace
 
 std::optional<std::string> ToAbsoluteURI(const std::wstring& location) {
-    std::string text;
-    try {
-        text = wstring_to_utf8(location);
-    } catch (const std::range_error&) {
-        return std::nullopt;
-    }
+    // The path's own bytes, so that a name that is not UTF-8 is percent-encoded as it is.
+    std::string text = wstring_to_utf8(location);
     if (text.empty()) return std::nullopt;
     if (text[0] == '/') return FromUnixPath(text);
     if (IsDrivePath(text) || IsUncPath(text)) return FromWindowsPath(text);

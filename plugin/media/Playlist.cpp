@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "host/Log.h"
-#include "media/Utf8Text.h"
 #include "platform/fs.h"
+#include "radio/TextHelpers.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ void Playlist::LoadDir(const std::wstring& directory, bool includeSubDirectories
 // back to one of them is not followed again.
 void Playlist::LoadDirLevel(const std::wstring& directory, bool includeSubDirectories,
                             PlaylistPredicate* filter, std::vector<std::string>& openFolders) {
-    std::string nativePath = EncodeUtf8Lenient(directory);
+    std::string nativePath = wstring_to_utf8(directory);
     std::error_code error;
     std::string resolved = std::filesystem::canonical(nativePath, error).string();
     if (error) resolved = nativePath;
@@ -113,7 +113,7 @@ void Playlist::LoadDirLevel(const std::wstring& directory, bool includeSubDirect
     }
     openFolders.push_back(resolved);
     for (const platform::DirEntry& entry : platform::ListDirectory(nativePath)) {
-        std::wstring path = JoinPath(directory, DecodeUtf8Lenient(entry.name));
+        std::wstring path = JoinPath(directory, utf8_to_wstring(entry.name));
         if (entry.isDirectory) {
             if (includeSubDirectories) LoadDirLevel(path, true, filter, openFolders);
             continue;

@@ -73,8 +73,9 @@ public:
     void ReadM3U(std::istream& in, int flags, PlaylistPredicate* filter = nullptr);
 
     // Writes "#EXTM3U" and the entries with LF line ends, as UTF-8 when isUTF8 is set, else in
-    // the code page; never a signature. A file that cannot be created is left alone.
-    void SaveM3U(const std::wstring& path) const;
+    // the code page; never a signature. The file is replaced as a whole or, when it cannot be
+    // written (false), left as it was.
+    bool SaveM3U(const std::wstring& path) const;
     void WriteM3U(std::ostream& out) const;
 
 private:

@@ -1,11 +1,13 @@
 // The extended M3U format: the reader, the writer and the encoding choice.
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "host/Log.h"
 #include "media/LineReader.h"
 #include "media/Playlist.h"
 #include "media/Utf8Text.h"
+#include "platform/fs.h"
 #include "radio/TextHelpers.h"
 
 namespace {
@@ -44,7 +46,7 @@ void Playlist::LoadM3U(const std::wstring& path, PlaylistPredicate* filter) {
 }
 
 void Playlist::LoadM3UInternal(const std::wstring& path, int flags, PlaylistPredicate* filter) {
-    std::ifstream file(EncodeUtf8Lenient(path), std::ios::binary);
+    std::ifstream file(wstring_to_utf8(path), std::ios::binary);
     if (!file) return;
     ReadM3U(file, flags, filter);
 }
@@ -94,10 +96,10 @@ void Playlist::ReadM3U(std::istream& in, int flags, PlaylistPredicate* filter) {
     }
 }
 
-void Playlist::SaveM3U(const std::wstring& path) const {
-    std::ofstream file(EncodeUtf8Lenient(path), std::ios::binary | std::ios::trunc);
-    if (!file) return;
-    WriteM3U(file);
+bool Playlist::SaveM3U(const std::wstring& path) const {
+    std::ostringstream text;
+    WriteM3U(text);
+    return platform::WriteFileAtomically(wstring_to_utf8(path), text.str());
 }
 
 void Playlist::WriteM3U(std::ostream& out) const {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "media/Utf8Text.h"
+#include "radio/TextHelpers.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ TextEncoding GuessEncoding(std::istream& in) {
 }
 
 TextEncoding GuessEncoding(const std::wstring& path) {
-    std::ifstream file(EncodeUtf8Lenient(path), std::ios::binary);
+    std::ifstream file(wstring_to_utf8(path), std::ios::binary);
     if (!file) return TextEncoding::ANSI;
     return GuessEncoding(file);
 }

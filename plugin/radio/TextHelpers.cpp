@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 namespace Generic {
 namespace {
@@ -67,7 +67,8 @@ void FilterDiacLoopArray(wchar_t* buffer, const wchar_t* group, int count, wchar
 void FilterDiacChar(wchar_t* buffer) {
     if (!buffer || !*buffer) return;
     for (const auto& group : kAccentTable)
-        FilterDiacLoopArray(buffer, group.characters, static_cast<int>(std::wcslen(group.characters)), group.plain);
+        FilterDiacLoopArray(buffer, group.characters,
+                            static_cast<int>(std::wcslen(group.characters)), group.plain);
 }
 
 std::wstring FilterDiac(std::wstring text) {
@@ -93,46 +94,9 @@ std::wstring towstring(const std::string& narrow) {
 
 std::string tostring(const std::wstring& wide) { return platform::WideToCodePage(wide); }
 
-std::wstring utf8_to_wstring(const std::string& utf8) {
-    std::wstring out;
-    out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : 0;
-        if (length == 0 || i + length > utf8.size()) throw std::range_error("invalid UTF-8");
-        char32_t value = length == 1 ? c : (c & (0x7F >> length));
-        for (int k = 1; k < length; ++k) {
-            unsigned char next = static_cast<unsigned char>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80) throw std::range_error("invalid UTF-8");
-            value = (value << 6) | (next & 0x3F);
-        }
-        bool overlong = (length == 2 && value < 0x80) || (length == 3 && value < 0x800);
-        if (overlong || (value >= 0xD800 && value <= 0xDFFF)) throw std::range_error("invalid UTF-8");
-        out += static_cast<wchar_t>(value);
-        i += length;
-    }
-    return out;
-}
+std::wstring utf8_to_wstring(const std::string& utf8) { return platform::Utf8ToWide(utf8); }
 
-std::string wstring_to_utf8(const std::wstring& wide) {
-    std::string out;
-    out.reserve(wide.size());
-    for (wchar_t w : wide) {
-        auto c = static_cast<std::uint32_t>(w);
-        if (c > 0xFFFF || (c >= 0xD800 && c <= 0xDFFF)) throw std::range_error("not encodable as UTF-8");
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string wstring_to_utf8(const std::wstring& wide) { return platform::WideToBytes(wide); }
 
 bool myisspace(int c) { return c == ' ' || (c >= 9 && c <= 13); }
 

@@ -23,8 +23,8 @@ std::string GenerateText(int length);
 std::wstring towstring(const std::string& narrow);
 std::string tostring(const std::wstring& wide);
 
-// UTF-8 <-> wide text, limited to the Basic Multilingual Plane. Invalid input throws
-// std::range_error.
+// UTF-8 <-> wide text, every code point. Never throw: bytes that are not UTF-8 are carried as
+// U+DC80..U+DCFF and written back as the same bytes, so paths survive the round trip.
 std::wstring utf8_to_wstring(const std::string& utf8);
 std::string wstring_to_utf8(const std::wstring& wide);
 

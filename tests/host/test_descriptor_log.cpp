@@ -20,8 +20,10 @@ class SimulatorDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
         previous_ = fs::current_path();
-        root_ = fs::temp_directory_path() / ("wavory-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        root_ =
+            fs::temp_directory_path() /
+            ("wavory-host-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root_);
         fs::create_directories(root_ / "plugins");
         fs::current_path(root_);
@@ -45,7 +47,9 @@ protected:
 }  // namespace
 
 TEST_F(SimulatorDirectory, DescriptorListsAreReadWithEitherLineEnd) {
-    Write("plugins/a.opl", "[dll]\r\nwavory.so\r\n\r\n[varlist]\r\n2\r\nFirst\r\nSecond\r\n[systemvarlist]\n1\nPause\n");
+    Write("plugins/a.opl",
+          "[dll]\r\nwavory.so\r\n\r\n[varlist]\r\n2\r\nFirst\r\nSecond\r\n[systemvarlist]"
+          "\n1\nPause\n");
     OMSI2Descriptor d = ReadDescriptor("plugins/a.opl");
     EXPECT_TRUE(d.complete);
     EXPECT_EQ(d.dll, "wavory.so");
@@ -54,8 +58,8 @@ TEST_F(SimulatorDirectory, DescriptorListsAreReadWithEitherLineEnd) {
 }
 
 TEST_F(SimulatorDirectory, BrokenDescriptorsAreIncompleteNotFatal) {
-    const char* broken[] = {"[dll]\nwavory.so\n[varlist]\nmany\nA\n", "[varlist]\n-1\n", "[varlist]\n99999999999999\n",
-                            "[varlist]\n3\nA\n", "[dll]"};
+    const char* broken[] = {"[dll]\nwavory.so\n[varlist]\nmany\nA\n", "[varlist]\n-1\n",
+                            "[varlist]\n99999999999999\n", "[varlist]\n3\nA\n", "[dll]"};
     for (const char* text : broken) {
         Write("plugins/b.opl", text);
         EXPECT_FALSE(ReadDescriptor("plugins/b.opl").complete) << text;
@@ -81,7 +85,8 @@ TEST_F(SimulatorDirectory, LogStartsAfreshWithMarkAndPrefix) {
     std::string text = Read("wavory.log");
     ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(text.find("first run"), std::string::npos);
-    EXPECT_NE(text.find("] Station: \xD0\xA0\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBE no. 7\n"), std::string::npos);
+    EXPECT_NE(text.find("] Station: \xD0\xA0\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBE no. 7\n"),
+              std::string::npos);
     EXPECT_EQ(text[3], '[');
 }
 
@@ -109,4 +114,32 @@ TEST_F(SimulatorDirectory, AnUnopenableLogIsSilentlySkipped) {
     LoggerInitAt((root_ / "no-such-folder" / "wavory.log").string());
     Log() << L"dropped";  // must not throw or crash
     SUCCEED();
+}
+
+TEST_F(SimulatorDirectory, LogWritesEveryCharacterAsValidUtf8) {
+    LoggerInitAt("wavory.log");
+    Log() << L"Track " << std::wstring(1, wchar_t(0x1F3B5)) << L" in " << utf8_to_wstring("caf\xE9")
+          << L" from "
+          << std::string("caf\xE9");  // narrow text that is not UTF-8 is the code page's
+    std::string text = Read("wavory.log");
+    EXPECT_NE(text.find("] Track \xF0\x9F\x8E\xB5 in caf\xEF\xBF\xBD from caf\xC3\xA9\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(SimulatorDirectory, MainDirectoryWithAnyBytesFindsItsDescriptor) {
+    // A name outside the Basic Multilingual Plane and a byte that is not UTF-8 (é in Windows-1252).
+    fs::path odd = root_ / "bus \xF0\x9F\x9A\x8C caf\xE9";
+    fs::create_directories(odd / "plugins");
+    fs::current_path(odd);
+    std::ofstream(odd / "plugins" / "wavory.opl") << "[dll]\nwavory.so\n";
+    std::ofstream(odd / "plugins" / "other.opl") << "[varlist]\n0\n";  // no "[dll]" entry
+
+    std::wstring main = OMSI2Misc::GetMainDirectoryPath();
+    EXPECT_EQ(wstring_to_utf8(main), odd.string());
+    std::wstring found = OMSI2Misc::GetPluginOplFileName(main + L"/plugins/wavory.so");
+    EXPECT_EQ(wstring_to_utf8(found), (odd / "plugins" / "wavory.opl").string());
+    EXPECT_EQ(OMSI2Misc::GetPluginOplFileName(L""),
+              L"");  // matches no descriptor, not even one without "[dll]"
+    EXPECT_EQ(OMSI2Misc::GetPluginOplFileName(main + L"/plugins/"), L"");
 }

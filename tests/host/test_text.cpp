@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <stdexcept>
 
 #include "radio/TextHelpers.h"
 
 TEST(TextHelpers, AccentsBecomePlainLetters) {
     const std::pair<std::wstring, std::wstring> cases[] = {
-        {L"\u0141\u00F3d\u017A", L"Lodz"},        // Łódź
-        {L"\u00C9T\u00C9", L"ETE"},               // ÉTÉ
-        {L"\u00CCsola", L"Isola"},                // Ìsola
-        {L"\u00FC\u00DF\u0416", L"\u00FC\u00DF\u0416"},  // ü has no entry; ß and Cyrillic have no plain letter
+        {L"\u0141\u00F3d\u017A", L"Lodz"},  // Łódź
+        {L"\u00C9T\u00C9", L"ETE"},         // ÉTÉ
+        {L"\u00CCsola", L"Isola"},          // Ìsola
+        {L"\u00FC\u00DF\u0416",
+         L"\u00FC\u00DF\u0416"},  // ü has no entry; ß and Cyrillic have no plain letter
         {L"", L""},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(Generic::FilterDiac(in), out);
@@ -28,12 +28,14 @@ TEST(TextHelpers, TrimRemovesOnlyAsciiSpace) {
     EXPECT_FALSE(myisspace(256 + ' '));
 }
 
-TEST(TextHelpers, Utf8ConversionsRejectWhatTheyCannotCarry) {
+TEST(TextHelpers, Utf8ConversionsCarryEveryCodePointAndNeverThrow) {
     EXPECT_EQ(utf8_to_wstring("\xD0\x9C\xD0\xB8\xD1\x80"), L"\u041C\u0438\u0440");
     EXPECT_EQ(wstring_to_utf8(L"\u041C\u0438\u0440"), "\xD0\x9C\xD0\xB8\xD1\x80");
-    for (const char* bad : {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF0\x9F\x8E\xB5"})
-        EXPECT_THROW(utf8_to_wstring(bad), std::range_error) << bad;
-    EXPECT_THROW(wstring_to_utf8(std::wstring(1, wchar_t(0x1F3B5))), std::range_error);
+    EXPECT_EQ(utf8_to_wstring("\xF0\x9F\x8E\xB5"), std::wstring(1, wchar_t(0x1F3B5)));
+    EXPECT_EQ(wstring_to_utf8(std::wstring(1, wchar_t(0x1F3B5))), "\xF0\x9F\x8E\xB5");
+    // Bytes that are not UTF-8 come back as they were: they may be a file's name.
+    for (const char* bad : {"\xFF", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "caf\xE9.flac"})
+        EXPECT_EQ(wstring_to_utf8(utf8_to_wstring(bad)), bad) << bad;
 }
 
 TEST(TextHelpers, CodePageConversionStopsAtZero) {

@@ -3,6 +3,7 @@
 #include "media/CDC.h"
 #include "media/CDCDisplay.h"
 #include "media/MediaURI.h"
+#include "radio/TextHelpers.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ TEST(MediaURITest, AbsoluteLocationsOnlyBecomeURIs) {
     const Case cases[] = {
         {L"/music/a b/\u00e4.mp3", "file:///music/a%20b/%C3%A4.mp3"},
         {L"C:\\Music\\x y.mp3", "file:///C:/Music/x%20y.mp3"},
+        {L"/m/05 \U0001F3B5.flac", "file:///m/05%20%F0%9F%8E%B5.flac"},
+        {utf8_to_wstring("/m/caf\xE9.flac"), "file:///m/caf%E9.flac"},  // the name's own byte
         {L"\\\\server\\share\\a.mp3", "file://server/share/a.mp3"},
         {L"HTTP://Example.COM/a/../b.mp3", "http://example.com/b.mp3"},
         {L"cdda:///dev/sr0", "cdda:///dev/sr0"},

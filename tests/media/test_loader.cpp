@@ -3,6 +3,7 @@
 
 #include "media/CDCPlaylistLoaderThread.h"
 #include "platform/cdrom.h"
+#include "radio/TextHelpers.h"
 #include "test_cdc_fixture.h"
 
 namespace {
@@ -82,6 +83,30 @@ TEST_F(LoaderTest, PlaylistDropsRelativeAndMissingEntriesUnlessLoadingFast) {
     const Playlist& fast = Load(cd);
     EXPECT_EQ(fast.Count(), 3u);
     EXPECT_EQ(loader->GetLoadCount(), 0);
+}
+
+TEST_F(LoaderTest, NamesOutsideTheBmpOrNotUtf8AreCheckedAndKept) {
+    // The disc's folder comes from the settings file, as a user would give it.
+    const std::string folder = "disc \xF0\x9F\x8E\xB6";
+    const std::string names[] = {"04 caf\xE9.wav", "05 \xF0\x9F\x8E\xB5.wav"};
+    for (const std::string& name : names) WriteTone(root / folder / name, 1, 440);
+    std::ofstream(root / "plugins/wavory_files/wavory.ini")
+        << "[CD01]\nUseType = 1\nDirectory = " << (root / folder).string() << "\n";
+    Settings::LoadINI();
+    ASSERT_EQ(Settings::CDs.size(), 1u);
+
+    for (bool fast : {false, true}) {
+        Settings::fastLoadCD = fast;
+        sink.events = 0;
+        const Playlist& result = Load(*Settings::CDs[0]);
+        ASSERT_EQ(result.Count(), 2u) << LogText();
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(wstring_to_utf8(result[i].uri), (root / folder / names[i]).string());
+            EXPECT_TRUE(fs::exists(wstring_to_utf8(result[i].uri)));
+        }
+    }
+    EXPECT_NE(LogText().find("caf%E9.wav : OK"), std::string::npos);
+    EXPECT_NE(LogText().find("%F0%9F%8E%B5.wav : OK"), std::string::npos);
 }
 
 TEST_F(LoaderTest, MissingDirectoryLoadsEmptyAndStillFinishes) {

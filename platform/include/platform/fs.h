@@ -1,7 +1,10 @@
-// Files and folders. Paths are UTF-8, the platform's own encoding.
+// Files and folders. A path is bytes, UTF-8 by convention but not necessarily (platform/utf8.h
+// converts them to wide text and back without loss).
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -26,9 +29,31 @@ struct FileAttributes {
 };
 FileAttributes GetFileAttributes(const std::string& path);
 
+// What identifies a file or folder however it is reached (through links or other names).
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileId& other) const {
+        return device == other.device && inode == other.inode;
+    }
+    bool operator<(const FileId& other) const {
+        return device != other.device ? device < other.device : inode < other.inode;
+    }
+};
+// Follows links; nothing when the path names nothing.
+std::optional<FileId> GetFileId(const std::string& path);
+
+// Replaces the file's content as one step: writes `bytes` to a new file in the same folder,
+// flushes it to the disk and renames it over `path` (a link is followed: its target is
+// replaced). The file then holds either its old content or the new one, never a part of it.
+// A new file gets the old one's permissions. False, with `path` untouched, on any failure
+// (a full disk, a folder without write permission).
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
 std::string GetCurrentDirectory();
 bool SetCurrentDirectory(const std::string& path);
-// Full path of the loaded module (library or program) that contains `address`.
+// Full path of the loaded module (library or program) that contains `address`, under the name
+// it was loaded by (a link to the library is not resolved).
 std::string GetModulePath(const void* address);
 // Full path of the running program.
 std::string GetExecutablePath();
