@@ -13,6 +13,33 @@ constexpr int kMaxDiscs = 99;
 const std::wstring kGeneric = L"Generic";
 const std::wstring kCDC = L"CDC";
 const std::wstring kInternetRadio = L"InternetRadio";
+const std::wstring kStationDirectories = L"StationDirectories";
+
+// The real station directory services.
+constexpr const wchar_t* kRealIcecast = L"http://dir.xiph.org/yp.xml";
+constexpr const wchar_t* kRealStaticList = L"https://open.fm/api/static/stations/stations_new.json";
+constexpr const wchar_t* kRealStaticListStreamHost = L"http://stream.open.fm";
+constexpr const wchar_t* kRealCountryHosts =
+    L"http://myonlineradio.pl,http://myonlineradio.de,http://myonlineradio.co.uk,"
+    L"http://myonlineradio.fr,http://myonlineradio.hu,http://myonlineradio.ie,"
+    L"http://myonlineradio.at,http://myonlineradio.ro,http://myonlineradio.sk,"
+    L"http://myonlineradio.es";
+constexpr const wchar_t* kRealDirectoryAPI = L"https://api.radio.de";
+constexpr const wchar_t* kRealRadioBrowser = L"";
+
+struct DirectoryKey {
+    const wchar_t* key;
+    std::wstring* value;
+    const wchar_t* real;
+};
+const DirectoryKey kDirectoryKeys[] = {
+    {L"Icecast", &Settings::directoryIcecast, kRealIcecast},
+    {L"StaticList", &Settings::directoryStaticList, kRealStaticList},
+    {L"StaticListStreamHost", &Settings::directoryStaticListStreamHost, kRealStaticListStreamHost},
+    {L"CountryHosts", &Settings::directoryCountryHosts, kRealCountryHosts},
+    {L"DirectoryAPI", &Settings::directoryAPI, kRealDirectoryAPI},
+    {L"RadioBrowser", &Settings::directoryRadioBrowser, kRealRadioBrowser},
+};
 
 bool FileExists(const std::wstring& path) {
     return platform::GetFileAttributes(platform::WideToBytes(path)).exists;
@@ -40,6 +67,12 @@ std::wstring Settings::intRadioZeroChannelLinkHash;
 unsigned Settings::intRadioLatestStationNo = 0;
 bool Settings::autoUpdateStationName = false;
 bool Settings::ignoreLowQualityNewStations = false;
+std::wstring Settings::directoryIcecast = kRealIcecast;
+std::wstring Settings::directoryStaticList = kRealStaticList;
+std::wstring Settings::directoryStaticListStreamHost = kRealStaticListStreamHost;
+std::wstring Settings::directoryCountryHosts = kRealCountryHosts;
+std::wstring Settings::directoryAPI = kRealDirectoryAPI;
+std::wstring Settings::directoryRadioBrowser = kRealRadioBrowser;
 std::vector<CD*> Settings::CDs;
 bool Settings::keepFileOnSave = false;
 
@@ -108,6 +141,7 @@ void Settings::ResetToInitialValues() {
     intRadioLatestStationNo = 0;
     autoUpdateStationName = false;
     ignoreLowQualityNewStations = false;
+    for (const DirectoryKey& directory : kDirectoryKeys) *directory.value = directory.real;
     DeleteCDs();
     keepFileOnSave = false;
 }
@@ -149,6 +183,12 @@ void Settings::ApplyValues() {
     intRadioLatestStationNo = static_cast<unsigned>(radio[L"LatestStationNum"]);
     autoUpdateStationName = radio[L"AutoUpdateStationName"].AsBool(true);
     ignoreLowQualityNewStations = static_cast<bool>(radio[L"IgnoreLowQualityNewStations"]);
+
+    INISection& directories = cfgINI[kStationDirectories];
+    for (const DirectoryKey& directory : kDirectoryKeys) {
+        const std::wstring& text = directories[directory.key].Text();
+        *directory.value = text.empty() ? directory.real : text;
+    }
 }
 
 void Settings::ApplyCDs() {
@@ -193,6 +233,18 @@ void Settings::StoreValues() {
     radio[L"LatestStationNum"] = intRadioLatestStationNo;
     radio[L"AutoUpdateStationName"] = autoUpdateStationName;
     radio[L"IgnoreLowQualityNewStations"] = ignoreLowQualityNewStations;
+
+    INISection& directories = cfgINI[kStationDirectories];
+    // Only addresses that differ from the real services are kept, so that a file follows
+    // the program when a service moves.
+    for (const DirectoryKey& directory : kDirectoryKeys) {
+        if (*directory.value == directory.real) {
+            directories.RemoveParam(directory.key);
+        } else {
+            directories[directory.key] = *directory.value;
+        }
+    }
+    if (directories.Values().empty()) cfgINI.RemoveSection(kStationDirectories);
 }
 
 void Settings::StoreCDs() {

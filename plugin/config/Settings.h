@@ -35,6 +35,14 @@ public:
     static unsigned intRadioLatestStationNo;
     static bool autoUpdateStationName;
     static bool ignoreLowQualityNewStations;
+    // "StationDirectories": where the station directory services are (an address, or a scheme
+    // and host with an optional port); the real services unless the file names others.
+    static std::wstring directoryIcecast;
+    static std::wstring directoryStaticList;
+    static std::wstring directoryStaticListStreamHost;
+    static std::wstring directoryCountryHosts;  // ten, comma-separated
+    static std::wstring directoryAPI;
+    static std::wstring directoryRadioBrowser;  // empty: its servers are looked up
     // Sections "CD01" … "CD99"; the discs are owned here.
     static std::vector<CD*> CDs;
 

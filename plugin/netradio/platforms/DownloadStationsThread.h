@@ -1,0 +1,44 @@
+// Runs one platform's download on a thread of its own, merges the new stations into the
+// station list under the list's lock, and reports the end. Whatever happens in the platform,
+// the end is reported and nothing escapes the thread.
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "backend/BasicThread.h"
+#include "media/Playlist.h"
+#include "netradio/platforms/PlaylistDownloadPlatform.h"
+
+class DownloadStationsThread : public BasicThread {
+public:
+    // `stations` is guarded by `stationsLock`; `raiseDone` is called at the end of every run,
+    // on the download thread.
+    DownloadStationsThread(Playlist& stations, std::mutex& stationsLock,
+                           std::function<void()> raiseDone);
+    // Stops a running download at its next request and waits for it.
+    ~DownloadStationsThread() override;
+
+    // Takes over the platform for the next run; it is freed at the end of that run.
+    void SetDownloadPlatform(std::unique_ptr<PlaylistDownloadPlatform> platform);
+    // The limits every platform is run with (the stop flag is the thread's own).
+    void SetLimits(const DownloadLimits& limits) { limits_ = limits; }
+
+    // Appends the new stations and drops every later entry whose address equals an earlier
+    // one, letter case ignored.
+    static void MergeStations(Playlist& stations, const Playlist& fresh);
+
+protected:
+    void Entry() override;
+
+private:
+    void Download(PlaylistDownloadPlatform& platform);
+
+    Playlist& stations_;
+    std::mutex& stationsLock_;
+    std::function<void()> raiseDone_;
+    std::unique_ptr<PlaylistDownloadPlatform> platform_;
+    DownloadLimits limits_;
+    std::atomic<bool> stop_{false};
+};
