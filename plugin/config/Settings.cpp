@@ -238,7 +238,7 @@ void Settings::StoreValues() {
     // Only addresses that differ from the real services are kept, so that a file follows
     // the program when a service moves.
     for (const DirectoryKey& directory : kDirectoryKeys) {
-        if (*directory.value == directory.real) {
+        if (*directory.value == directory.real || directory.value->empty()) {
             directories.RemoveParam(directory.key);
         } else {
             directories[directory.key] = *directory.value;

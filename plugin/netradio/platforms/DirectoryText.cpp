@@ -38,6 +38,13 @@ int JsonNestingDepth(std::string_view text, int limit) {
 
 std::optional<nlohmann::json> ParseJson(std::string_view text) {
     if (JsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) return std::nullopt;
+    // The parser refuses bytes that are not UTF-8; one broken name should not cost the whole
+    // answer, so such bytes become U+FFFD first.
+    std::string repaired;
+    if (!utf8::is_valid(text.begin(), text.end())) {
+        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(repaired));
+        text = repaired;
+    }
     nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return value;

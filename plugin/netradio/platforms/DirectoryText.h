@@ -17,7 +17,8 @@ constexpr std::size_t kMaxAddressBytes = 4096;
 // The deepest nesting of arrays and objects in a JSON text, brackets inside strings not
 // counted; stops counting once `limit` is passed.
 int JsonNestingDepth(std::string_view text, int limit);
-// The parsed answer, or nothing for a text that is not JSON or is nested too deep.
+// The parsed answer, or nothing for a text that is not JSON or is nested too deep. Bytes that
+// are not UTF-8 are read as U+FFFD.
 std::optional<nlohmann::json> ParseJson(std::string_view text);
 
 // Members of a JSON object of the wanted type, or null (missing, wrong type, not an object).
