@@ -11,7 +11,7 @@ namespace {
 
 const char* const kHelp =
     "keys: 0-9 digits, Enter, Backspace = Cancel, a = F1 (mode menu), s = F2 (radio menu), "
-    "d = F3 / SRC, p = pause, m = media key, q = quit";
+    "d = F3 / SRC, p = pause, m = media key, q = quit; with a display, the panel window's keys work too";
 
 void Draw(Simulator& simulator) {
     // Return to the start of the two rows and redraw them in place.

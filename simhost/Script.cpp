@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "PanelCommands.h"
 #include "Simulator.h"
 #include "platform/keyboard.h"
 
@@ -73,6 +74,7 @@ const std::map<std::string, CommandShape> kCommands = {
     {"start-station", {0, 0, false}},  {"media-key", {0, 0, false}},      {"expect-message", {1, 1, true}},
     {"expect-row", {2, 2, true}},      {"expect-row-match", {2, 2, true}}, {"expect-log", {1, 1, true}},
     {"expect-var", {2, 2, true}},      {"dump", {0, 0, false}},           {"quit", {0, 0, false}},
+    {"panel-shot", {1, 1, false}},
 };
 
 std::optional<std::string> CheckArguments(const ScriptCommand& command) {
@@ -81,6 +83,7 @@ std::optional<std::string> CheckArguments(const ScriptCommand& command) {
     float value;
     if (command.name == "wait" && !ParseInt(a[0], number)) return "wait takes milliseconds";
     if (command.name == "key" && KeyCodeFromName(a[0]) < 0) return "unknown key " + a[0];
+    if (command.name == "click" && !IsPanelButtonName(a[0])) return "unknown panel button " + a[0];
     if (command.name == "pause" && a[0] != "on" && a[0] != "off") return "pause takes on or off";
     if ((command.name == "expect-row" || command.name == "expect-row-match") && a[0] != "0" && a[0] != "1")
         return "row must be 0 or 1";
@@ -188,8 +191,10 @@ bool RunCommand(Simulator& simulator, const ScriptCommand& command) {
         simulator.RunFor(std::stoi(a[0]));
     } else if (name == "key") {
         simulator.PressKey(KeyCodeFromName(a[0]));
-    } else if (name == "click") {
-        return Fail(command, "the radio has no panel window to click");
+    } else if (name == "click" || name == "panel-shot") {
+        std::string error;
+        bool done = name == "click" ? ClickPanelButton(simulator, a[0], error) : SavePanelShot(simulator, a[0], error);
+        if (!done) return Fail(command, error);
     } else if (name == "pause") {
         simulator.SetPause(a[0] == "on");
     } else if (name == "abort-input") {

@@ -242,6 +242,40 @@ std::uint32_t GetWindowStyle(WindowHandle window) {
     return data ? data->style : 0;
 }
 
+std::uint32_t GetWindowExStyle(WindowHandle window) {
+    std::lock_guard lock(registryMutex);
+    WindowData* data = Find(window);
+    return data ? data->exStyle : 0;
+}
+
+Rect GetWindowScreenRect(WindowHandle window) {
+    std::lock_guard lock(registryMutex);
+    WindowData* data = Find(window);
+    if (!data) return {};
+    Rect rect = data->rect;
+    for (WindowData* parent = Find(data->parent); parent; parent = Find(parent->parent)) {
+        rect.left += parent->rect.left;
+        rect.right += parent->rect.left;
+        rect.top += parent->rect.top;
+        rect.bottom += parent->rect.top;
+    }
+    return rect;
+}
+
+namespace {
+WindowHandle focusWindow = 0;  // guarded by registryMutex
+}
+
+void SetFocus(WindowHandle window) {
+    std::lock_guard lock(registryMutex);
+    focusWindow = Find(window) ? window : 0;
+}
+
+WindowHandle GetFocus() {
+    std::lock_guard lock(registryMutex);
+    return Find(focusWindow) ? focusWindow : 0;
+}
+
 Rect GetScreenRect() { return {0, 0, 1920, 1080}; }
 
 WindowProc SetWindowProc(WindowHandle window, WindowProc proc) {
@@ -261,6 +295,7 @@ LResult CallWindowProc(WindowProc proc, WindowHandle window, unsigned message, W
 
 LResult DefaultWindowProc(WindowHandle window, unsigned message, WParam, LParam) {
     if (message == WM_CLOSE) DestroyWindow(window);
+    if (message == WM_NCHITTEST) return HTCLIENT;
     return 0;
 }
 

@@ -9,9 +9,11 @@
 #include "host/Globals.h"
 #include "host/HostValues.h"
 #include "host/Log.h"
+#include "host/MenuHook.h"
 #include "host/OMSI2Misc.h"
 #include "netradio/MD5.h"
 #include "netradio/RadioLink.h"
+#include "panel/ExternalPanel.h"
 #include "platform/message_box.h"
 #include "platform/named_mutex.h"
 #include "radio/Radio.h"
@@ -75,6 +77,28 @@ void WavoryPlugin::OnStart() {
     }
     Log() << L"Starting timer";
     timerHandle = platform::SetTimer(0, timerId, timerInterval, &WavoryPlugin::OnTimerStatic);
+    CreatePanel();
+}
+
+void WavoryPlugin::CreatePanel() {
+    ExternalPanel* panel = Generic::panel;
+    if (!panel) return;
+    HWNDSize size = ExternalPanel::GetPanelSize();
+    std::uint32_t style = platform::WS_POPUP;
+    platform::WindowHandle parent = 0;
+    if (!Generic::NoOMSI) {
+        platform::WindowHandle menu = GetHandles()[OMSI2WindowHandles::kMenu3];
+        panel->SetOMSIMenuHandle(menu);
+        HookOMSIMenu3(menu);
+        style |= platform::WS_CHILD;
+        parent = GetTForm() ? GetTForm()->GetHandle() : 0;
+    }
+    panel->Create(L"", style, platform::WS_EX_LAYERED, 0, 0, size.w, size.h, parent);
+    panel->CentreVertical();
+    panel->Show(platform::SW_SHOWNOACTIVATE);
+    panel->SetRowText(0, L"LOAD MAP TO ACTIVATE");
+    panel->SetRowText(1, L"????????????????????");
+    Generic::radio->SetPanelLights(panel);
 }
 
 void WavoryPlugin::OnFinalize() {
@@ -105,6 +129,10 @@ void WavoryPlugin::OnTimer() {
     if (Settings::convertCharacters) {
         Generic::FilterDiacChar(rowBuffer[0]);
         Generic::FilterDiacChar(rowBuffer[1]);
+    }
+    if (Generic::panel) {
+        Generic::panel->SetRowText(0, rowBuffer[0]);
+        Generic::panel->SetRowText(1, rowBuffer[1]);
     }
 }
 

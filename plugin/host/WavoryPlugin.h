@@ -34,6 +34,7 @@ private:
     bool IsOplFileOK();
     void CreateMutex();
     void LogPaths();
+    void CreatePanel();
 
     std::uintptr_t timerHandle = 0;
     unsigned timerId = 1;

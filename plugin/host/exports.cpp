@@ -1,8 +1,9 @@
 // The plugin's exports, and what happens when the library is loaded: the one plugin object
-// and the window class of the plugin's own windows come into being here.
+// and the panel, and the window class of the plugin's own windows come into being here.
 #include "config/HWNDWrapper.h"
 #include "host/Globals.h"
 #include "host/WavoryPlugin.h"
+#include "panel/ExternalPanel.h"
 
 #define WAVORY_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -16,6 +17,15 @@ struct WindowClassRegistration {
 
 WindowClassRegistration windowClass;
 OMSI2PluginInitializer pluginInitializer(new WavoryPlugin());
+
+// The one panel object, from load to unload; its window is made at plugin start.
+struct PanelObject {
+    ExternalPanel panel;
+    PanelObject() { Generic::panel = &panel; }
+    ~PanelObject() { Generic::panel = nullptr; }
+};
+
+PanelObject panelObject;
 
 }  // namespace
 

@@ -23,10 +23,12 @@ enum Message : unsigned {
     WM_CREATE = 0x0001,
     WM_DESTROY = 0x0002,
     WM_SIZE = 0x0005,
+    WM_ACTIVATE = 0x0006,
     WM_SETTEXT = 0x000C,
     WM_CLOSE = 0x0010,
     WM_SHOWWINDOW = 0x0018,
     WM_WINDOWPOSCHANGED = 0x0047,
+    WM_NCHITTEST = 0x0084,
     WM_NOTIFY = 0x004E,
     WM_INITDIALOG = 0x0110,
     WM_COMMAND = 0x0111,
@@ -37,6 +39,16 @@ enum Message : unsigned {
     WM_DEVICECHANGE = 0x0219,
     WM_USER = 0x0400,
 };
+
+// Answers to WM_NCHITTEST: the client area, or the caption (dragging the window moves it).
+enum HitTest : int { HTCLIENT = 1, HTCAPTION = 2 };
+
+// Mouse messages carry a point as two signed 16-bit halves: x low, y high.
+inline LParam MakePointParam(int x, int y) {
+    return static_cast<LParam>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+}
+inline int PointParamX(LParam lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
+inline int PointParamY(LParam lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
 
 // Notification codes of a page control (WM_NOTIFY), as the simulator's options dialog sends them.
 enum PageNotify : int { TCN_SELCHANGE = -551, TCN_SELCHANGING = -552 };
@@ -55,6 +67,10 @@ enum Style : std::uint32_t {
 };
 enum ExStyle : std::uint32_t { WS_EX_LAYERED = 0x00080000u };
 enum ShowCommand : int { SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWNOACTIVATE = 4, SW_SHOW = 5 };
+
+struct Point {
+    int x = 0, y = 0;
+};
 
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -98,6 +114,12 @@ bool IsWindowVisible(WindowHandle window);
 Rect GetWindowRect(WindowHandle window);  // position relative to the parent, or the screen
 void MoveWindow(WindowHandle window, int x, int y, int width, int height);
 std::uint32_t GetWindowStyle(WindowHandle window);
+std::uint32_t GetWindowExStyle(WindowHandle window);
+// The window's top-left corner on the screen: its position plus those of its ancestors.
+Rect GetWindowScreenRect(WindowHandle window);
+// The window that takes keyboard input; 0 for none.
+void SetFocus(WindowHandle window);
+WindowHandle GetFocus();
 Rect GetScreenRect();
 
 // Subclassing: replaces the window procedure and returns the previous one.
