@@ -1,5 +1,6 @@
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
+
+#include <SFML/Graphics/RenderTexture.hpp>
 
 #include "PanelPixels.h"
 #include "panel/BitmapFont.h"
@@ -15,7 +16,8 @@ BitmapFont PanelFont() {
     EXPECT_TRUE(font.LoadFromFile(FontSheetPath()));
     font.DefineGap(PanelCharacterMap::kGap);
     font.DefineCharacterSize({PanelCharacterMap::kCellWidth, PanelCharacterMap::kCellHeight});
-    for (const auto& cell : PanelCharacterMap::Cells()) font.DefineCharacter(cell.character, {cell.left, cell.top});
+    for (const auto& cell : PanelCharacterMap::Cells())
+        font.DefineCharacter(cell.character, {cell.left, cell.top});
     return font;
 }
 
@@ -46,7 +48,8 @@ TEST(PanelCharacterMap, HasTheSheetsCellsOncePerCharacter) {
     EXPECT_EQ(cells.size(), 113u);
     std::map<wchar_t, int> seen;
     for (const auto& cell : cells) ++seen[cell.character];
-    for (const auto& [character, count] : seen) EXPECT_EQ(count, 1) << "U+" << std::hex << int(character);
+    for (const auto& [character, count] : seen)
+        EXPECT_EQ(count, 1) << "U+" << std::hex << int(character);
 }
 
 struct CellCase {
@@ -60,10 +63,10 @@ TEST(BitmapText, DrawsEachCharacterFromItsCell) {
     ASSERT_TRUE(sheet.loadFromFile(FontSheetPath()));
     BitmapFont font = PanelFont();
     const CellCase cases[] = {
-        {L"AB", 0, 1, 1},     {L"AB", 1, 13, 1},   {L"@", 0, 85, 295},   {L"Ó", 0, 49, 419},
-        {L"ó", 0, 97, 377},   {L"x_", 1, 25, 88},  {L"ÄÖÜ", 2, 73, 85},  {L"äöüß", 3, 73, 148},
-        {L"ĄąŁł", 2, 97, 356}, {L"Żż", 1, 73, 356}, {L"#", 0, 85, 295},   {L"9 .", 1, 73, 64},
-        {L"«»", 1, 85, 211},  {L"€", 0, 49, 295},  {L"[]", 1, 49, 316},
+        {L"AB", 0, 1, 1},      {L"AB", 1, 13, 1},   {L"@", 0, 85, 295},  {L"Ó", 0, 49, 419},
+        {L"ó", 0, 97, 377},    {L"x_", 1, 25, 88},  {L"ÄÖÜ", 2, 73, 85}, {L"äöüß", 3, 73, 148},
+        {L"ĄąŁł", 2, 97, 356}, {L"Żż", 1, 73, 356}, {L"#", 0, 85, 295},  {L"9 .", 1, 73, 64},
+        {L"«»", 1, 85, 211},   {L"€", 0, 49, 295},  {L"[]", 1, 49, 316},
     };
     for (const auto& c : cases) {
         sf::Image frame = Draw(font, sf::String(c.text));

@@ -1,6 +1,6 @@
-#include <SFML/Graphics/RenderTexture.hpp>
 #include <gtest/gtest.h>
 
+#include <SFML/Graphics/RenderTexture.hpp>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -128,11 +128,12 @@ TEST_F(ExternalPanelTest, FindsTheButtonUnderAPoint) {
         int x, y, index;
     };
     const Case cases[] = {
-        {263, 12, 0},  {297, 46, 0},  {298, 12, -1}, {263, 47, -1}, {11, 91, 14},  {45, 125, 14},
-        {258, 100, -1}, {260, 100, -1}, {223, 91, 9}, {0, 0, -1},    {392, 137, -1}, {381, 125, 8},
+        {263, 12, 0},   {297, 46, 0},   {298, 12, -1}, {263, 47, -1}, {11, 91, 14},   {45, 125, 14},
+        {258, 100, -1}, {260, 100, -1}, {223, 91, 9},  {0, 0, -1},    {392, 137, -1}, {381, 125, 8},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(panel->GetClickableAreaIndex({c.x, c.y}), c.index) << "at (" << c.x << ", " << c.y << ")";
+        EXPECT_EQ(panel->GetClickableAreaIndex({c.x, c.y}), c.index)
+            << "at (" << c.x << ", " << c.y << ")";
 }
 
 TEST_F(ExternalPanelTest, AClickOnEachButtonSendsItsKeyToThePanelsKeySource) {
@@ -142,12 +143,14 @@ TEST_F(ExternalPanelTest, AClickOnEachButtonSendsItsKeyToThePanelsKeySource) {
         int left, top, key;
     };
     const Button buttons[] = {
-        {263, 12, 1}, {305, 12, 2}, {347, 12, 3}, {263, 51, 4},  {305, 51, 5},  {347, 51, 6},  {263, 91, 7}, {305, 91, 8},
-        {347, 91, 9}, {223, 91, 0}, {177, 91, 11}, {136, 91, 10}, {94, 91, 14}, {52, 91, 13}, {11, 91, 12},
+        {263, 12, 1},  {305, 12, 2},  {347, 12, 3}, {263, 51, 4}, {305, 51, 5},
+        {347, 51, 6},  {263, 91, 7},  {305, 91, 8}, {347, 91, 9}, {223, 91, 0},
+        {177, 91, 11}, {136, 91, 10}, {94, 91, 14}, {52, 91, 13}, {11, 91, 12},
     };
     for (const auto& button : buttons) {
         Click(button.left + 17, button.top + 17);
-        EXPECT_EQ(TakePanelKey(), button.key) << "button at (" << button.left << ", " << button.top << ")";
+        EXPECT_EQ(TakePanelKey(), button.key)
+            << "button at (" << button.left << ", " << button.top << ")";
         EXPECT_FALSE(radio->GetInputSource(0)->IsKeyEventRandomChanged());
     }
     // The same button twice is two presses.
@@ -178,10 +181,8 @@ TEST_F(ExternalPanelTest, TheFreePanelIsDraggedByItsPictureButNotByItsButtons) {
         int x, y;
         LResult hit;
     } cases[] = {
-        {false, 40 + 100, 200 + 40, HTCAPTION},
-        {false, 40 + 280, 200 + 30, HTCLIENT},
-        {false, 40 + 260, 200 + 100, HTCAPTION},
-        {true, 40 + 100, 200 + 40, HTCLIENT},
+        {false, 40 + 100, 200 + 40, HTCAPTION},  {false, 40 + 280, 200 + 30, HTCLIENT},
+        {false, 40 + 260, 200 + 100, HTCAPTION}, {true, 40 + 100, 200 + 40, HTCLIENT},
         {true, 40 + 280, 200 + 30, HTCLIENT},
     };
     for (const auto& c : cases) {
@@ -201,18 +202,18 @@ TEST_F(ExternalPanelTest, AttachesBesideTheSimulatorsMenuWindow) {
         int x, y;  // where the panel is when shown
     };
     const Case cases[] = {
-        {true, 0, 437, 252, true, true, 107, 300},  {true, 1, 437, 252, true, true, 500, 162},
-        {true, 2, 437, 252, true, true, 10, 20},    {true, 0, 438, 252, true, false, 0, 0},
-        {true, 0, 437, 251, true, false, 0, 0},     {true, 0, 437, 252, false, false, 0, 0},
-        {false, 0, 300, 600, true, true, 10, 20},   {false, 0, 437, 252, false, false, 0, 0},
+        {true, 0, 437, 252, true, true, 107, 300}, {true, 1, 437, 252, true, true, 500, 162},
+        {true, 2, 437, 252, true, true, 10, 20},   {true, 0, 438, 252, true, false, 0, 0},
+        {true, 0, 437, 251, true, false, 0, 0},    {true, 0, 437, 252, false, false, 0, 0},
+        {false, 0, 300, 600, true, true, 10, 20},  {false, 0, 437, 252, false, false, 0, 0},
     };
     MakePanel();
     host = MakeHost("Tform_menu3", 500, 300, 100, 100, false);
     panel->SetOMSIMenuHandle(host);
     for (const auto& c : cases) {
-        SCOPED_TRACE("attach " + std::to_string(c.attach) + " pos " + std::to_string(c.attachPos) + " size " +
-                     std::to_string(c.hostW) + "x" + std::to_string(c.hostH) + " visible " +
-                     std::to_string(c.hostVisible));
+        SCOPED_TRACE("attach " + std::to_string(c.attach) + " pos " + std::to_string(c.attachPos) +
+                     " size " + std::to_string(c.hostW) + "x" + std::to_string(c.hostH) +
+                     " visible " + std::to_string(c.hostVisible));
         Settings::panelAttach = c.attach;
         Settings::panelAttachPos = c.attachPos;
         panel->SetPos(10, 20);
@@ -293,10 +294,13 @@ TEST_F(ExternalPanelTest, WithoutItsPicturesThePanelLogsAndStillWorks) {
         MakePanel(pictures);
         StartRadio();
         std::string log = LogText();
-        EXPECT_NE(log.find("Failed to load panel texture. Make sure that file exists and check permissions."),
-                  std::string::npos);
-        EXPECT_NE(log.find("Failed to load font. Make sure this that exists and check permissions."),
-                  std::string::npos);
+        EXPECT_NE(
+            log.find(
+                "Failed to load panel texture. Make sure that file exists and check permissions."),
+            std::string::npos);
+        EXPECT_NE(
+            log.find("Failed to load font. Make sure this that exists and check permissions."),
+            std::string::npos);
         panel->SetRowText(0, L"LOAD MAP TO ACTIVATE");
         panel->SetLED(0, true);
         sf::Image frame = Frame();
