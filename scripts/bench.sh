@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 scripts/build.sh >/dev/null
 for bench in build/bench/bench_*; do
     echo "== $(basename "$bench")"
-    scripts/with-audio.sh "$bench" "$@"
+    scripts/with-audio.sh xvfb-run -a -s "-screen 0 1280x1024x24" "$bench" "$@"
 done

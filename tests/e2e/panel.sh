@@ -5,7 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 CHECK="$BUILD_DIR/tests/panel_shot_check"
 dir="$(make_sim_dir)"
-trap 'rm -rf "$dir"' EXIT
+# On a failure the plugin's and the player's logs tell why.
+trap 'status=$?; [ $status = 0 ] || grep -h "Mutex" "$dir/wavory.log" >&2; [ $status = 0 ] || tail -n 30 "$dir/wavory.log" "$dir/wavoryplayer.txt" >&2 2>/dev/null; rm -rf "$dir"' EXIT
 sheet="$dir/plugins/wavory_files/TELVA-2_5x7_alpha.png"
 ini="$dir/plugins/wavory_files/wavory.ini"
 orange=ffaf00
