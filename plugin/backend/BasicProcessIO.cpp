@@ -1,6 +1,7 @@
 #include "backend/BasicProcessIO.h"
 
 #include <iomanip>
+#include <system_error>
 
 #include "backend/ChildStreamBuf.h"
 #include "host/Log.h"
@@ -18,8 +19,12 @@ bool BasicProcessIO::Spawn(const std::wstring& path) {
     Cleanup();
     gone_ = false;
     lineEndPending_ = false;
-    child_ = platform::ChildProcess::Spawn(wstring_to_utf8(path), redirectError_);
-    if (!child_) return false;
+    int error = 0;
+    child_ = platform::ChildProcess::Spawn(wstring_to_utf8(path), redirectError_, &error);
+    if (!child_) {
+        Log() << L"Could not start " << path << L": " << std::generic_category().message(error);
+        return false;
+    }
     using Role = ChildStreamBuf::Role;
     outputBuf_ = std::make_unique<ChildStreamBuf>(*this, *child_, Role::Output);
     inputBuf_ = std::make_unique<ChildStreamBuf>(*this, *child_, Role::Input);

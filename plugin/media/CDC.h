@@ -61,7 +61,7 @@ public:
     void OnInputAbort() override;
 
     bool SwitchCD(int number);
-    bool SwitchTrack(std::uint16_t track, bool allowDiscChange);
+    bool SwitchTrack(int track, bool allowDiscChange);
     void SwitchPrevTrack();
     void RestorePlayInfo();
     void OnMediaInsert(wchar_t driveLetter);
@@ -141,20 +141,21 @@ private:
     bool randomMode = false;
     float menuTimeout = 3.0f;
     int seekTarget = -1;
-    std::uint16_t trackNumber = 1;
+    int trackNumber = 1;
     std::uint16_t shownMinutes = 0, shownSeconds = 0;
     int timeMs = -1;
     int timeSec = 0;
     Playlist playlist;
     bool startAtLastTrack = false;
     bool emptyDisc = false;
+    bool loadFailed = false;  // the last load could not judge the disc (no checking player)
     int infoIndex = -1;
     std::vector<std::string> mediaInfo;
     bool showInfoLabel = false;
     bool infoFresh = false;
     PlaylistItem* currentItem = nullptr;
     TextScroller scroller;
-    std::uint16_t savedTrack = 0;
+    int savedTrack = 0;
     int savedTime = -1;
     int savedDisc = 0;
     int lastTime = -1;

@@ -54,7 +54,9 @@ std::wstring StatusRow(const CDCStatus& s) {
     std::wstring row = L"CD";
     row += s.discEntry ? AlignRight(Widen(s.typed), 2, L'-') : Number(s.discNumber, 2);
     row += L" ";
-    if (s.emptyDisc)
+    if (s.loadFailed)
+        row += L"ERROR";
+    else if (s.emptyDisc)
         row += L"EMPTY";
     else if (s.trayOpen)
         row += L"TRAY OPEN";

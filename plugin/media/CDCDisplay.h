@@ -9,6 +9,7 @@ struct CDCStatus {
     bool timeEntry = false;
     std::string typed;
     bool emptyDisc = false;
+    bool loadFailed = false;
     bool trayOpen = false;
     bool loading = false;
     int loadCount = 0;

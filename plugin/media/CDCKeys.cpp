@@ -23,7 +23,7 @@ bool CDC::OnKey(KeyCode key) {
             Set(Pause | EndSeek);
             return true;
         case Key::Num6:
-            SwitchTrack(static_cast<std::uint16_t>(trackNumber + 1), true);
+            SwitchTrack(trackNumber + 1, true);
             return true;
         case Key::Num7:
             OnSeekKey(true);
@@ -110,14 +110,14 @@ void CDC::OnInputNext() {
 
 void CDC::OnInputDone(InputResult& result) {
     if (inputKind == TrackInput) {
-        SwitchTrack(static_cast<std::uint16_t>(result.GetInt(0, -1, false)), false);
+        SwitchTrack(result.GetInt(0, -1, false), false);
     } else if (inputKind == TimeInput) {
         int minutes = result.GetInt(0, 3, true);
         int seconds = result.GetInt(3, 2, true);
         seekTarget = (minutes * 60 + seconds) * 1000;
         Set(Seek);
     } else if (inputKind == DiscInput) {
-        SwitchCD(static_cast<std::uint16_t>(result.GetInt(0, -1, false)));
+        SwitchCD(result.GetInt(0, -1, false));
     }
     inputKind = NoInput;
     Generic::TELVA_cancel_lock = false;
@@ -155,6 +155,7 @@ void CDC::DoLCDOutput(LCD& lcd) {
     status.timeEntry = entering && inputKind == TimeInput;
     status.typed = input.GetDigits();
     status.emptyDisc = emptyDisc;
+    status.loadFailed = loadFailed;
     status.trayOpen = trayOpen;
     status.loading = loader->IsAlive();
     status.loadCount = loader->GetLoadCount();

@@ -20,11 +20,11 @@ bool CDC::SwitchCD(int number) {
     return true;
 }
 
-bool CDC::SwitchTrack(std::uint16_t track, bool allowDiscChange) {
+bool CDC::SwitchTrack(int track, bool allowDiscChange) {
     if (loader->IsAlive()) return false;
     int count = static_cast<int>(playlist.Count());
     if (randomMode) {
-        trackNumber = static_cast<std::uint16_t>(count > 0 ? Generic::random(1, count + 1) : 1);
+        trackNumber = count > 0 ? Generic::random(1, count + 1) : 1;
         Set(StartTrack);
         return true;
     }
@@ -33,9 +33,9 @@ bool CDC::SwitchTrack(std::uint16_t track, bool allowDiscChange) {
         Set(StartTrack);
         return true;
     }
-    if (track == 0) {
+    if (track <= 0) {
         if (repeatMode == RepeatDisc) {
-            trackNumber = static_cast<std::uint16_t>(count);
+            trackNumber = count;
             Set(StartTrack);
             return true;
         }
@@ -58,7 +58,7 @@ void CDC::SwitchPrevTrack() {
     if (Settings::prevRestartsTrack && timeSec >= 3)
         SwitchTrack(trackNumber, true);
     else
-        SwitchTrack(static_cast<std::uint16_t>(trackNumber - 1), true);
+        SwitchTrack(trackNumber - 1, true);
 }
 
 void CDC::RestorePlayInfo() {

@@ -17,6 +17,7 @@ namespace {
 // Between two questions to the checking player: short against libVLC's parse time, long
 // enough not to keep the player busy answering.
 constexpr auto kPollInterval = std::chrono::microseconds(500);
+constexpr int kParseSkipped = 1;  // then 2 failed, 3 timed out
 constexpr int kParseDone = 4;
 
 }  // namespace
@@ -30,12 +31,14 @@ CDCPlaylistLoaderThread::~CDCPlaylistLoaderThread() {
 }
 
 void CDCPlaylistLoaderThread::SetCD(CD* disc) {
-    if (!IsAlive()) cd = disc;
+    if (IsAlive()) return;
+    cd = disc;
+    stopRequested = false;  // here, not in the thread: a stop right after the launch must hold
 }
 
 void CDCPlaylistLoaderThread::Entry() {
     loadCount = 0;
-    stopRequested = false;
+    failed = false;
     result.Clear();
     result.isUTF8 = false;
 
@@ -44,15 +47,24 @@ void CDCPlaylistLoaderThread::Entry() {
         filter = std::make_unique<PlaylistAddPredicate>(this);
 
     checkerPath = OMSI2Misc::GetPluginDirectoryPath() + libVLCProcess::GetDefaultFileName();
-    checker->Spawn(checkerPath);
+    if (!checker->Spawn(checkerPath) && filter) {
+        Log() << L"Disc not loaded: the media check player could not be started";
+        failed = true;
+    }
 
     // Nothing may leave the thread: a fault ends this load with what was found so far.
     try {
-        LoadDisc(filter.get());
+        if (!failed) LoadDisc(filter.get());
     } catch (const std::exception& error) {
         Log() << L"Disc load failed: " << std::string(error.what());
     } catch (...) {
         Log() << L"Disc load failed";
+    }
+
+    if (failed) result.Clear();
+    if (result.Count() > kMaxTracks) {
+        Log() << L"The disc holds more than " << kMaxTracks << L" tracks; the rest are left out";
+        result.items.resize(kMaxTracks);
     }
 
     checker->Quit();
@@ -70,7 +82,7 @@ void CDCPlaylistLoaderThread::LoadDisc(PlaylistPredicate* filter) {
         Log() << L"Loading directory...";
         if (!platform::GetFileAttributes(wstring_to_utf8(cd->directory)).isDirectory)
             Log() << L"Directory of the virtual disc not found: " << cd->directory;
-        result.LoadDir(cd->directory, cd->includeSubDirectories, filter);
+        result.LoadDir(cd->directory, cd->includeSubDirectories, filter, &stopRequested);
     } else if (useType == CD::kAudioCD) {
         Log() << L"Loading audio cd drive...";
         LoadAudioCD();
@@ -100,7 +112,12 @@ void CDCPlaylistLoaderThread::LoadAudioCD() {
 bool CDCPlaylistLoaderThread::EnsureChecker() {
     if (checker->ReadAvailable()) return true;
     Log() << L"Media check player is gone; starting it again";
-    return checker->Spawn(checkerPath) && checker->ReadAvailable();
+    if (checker->Spawn(checkerPath) && checker->ReadAvailable()) return true;
+    // Without a player no entry can be judged: end the load as failed rather than reject all.
+    Log() << L"Disc not loaded: the media check player could not be started";
+    failed = true;
+    stopRequested = true;
+    return false;
 }
 
 template <typename Ready>
@@ -117,8 +134,15 @@ bool CDCPlaylistLoaderThread::CheckMedia(const std::string& uri) {
     if (!EnsureChecker()) return false;
     checker->LoadPath(uri);
     checker->DoParseLoaded();
-    if (!WaitFor([this] { return checker->GetMediaParsedTotally(); })) return false;
+    // A parse that was skipped, failed or timed out never reports the media as parsed: it is
+    // rejected as soon as it says so, not after the whole wait.
     int state = 0;
+    auto parseEnded = [&] {
+        if (checker->GetMediaParsedTotally()) return true;
+        state = checker->GetMediaParsedState();
+        return state >= kParseSkipped && state < kParseDone;
+    };
+    if (!WaitFor(parseEnded) || (state >= kParseSkipped && state < kParseDone)) return false;
     if (!WaitFor([&] { return (state = checker->GetMediaParsedState()) > 0; })) return false;
     int length = checker->GetLength();
     int audioTracks = checker->GetAudioCount();
@@ -126,6 +150,7 @@ bool CDCPlaylistLoaderThread::CheckMedia(const std::string& uri) {
 }
 
 bool CDCPlaylistLoaderThread::PlaylistAddPredicate::operator()(const PlaylistItem& item) {
+    if (loader->result.Count() >= kMaxTracks) loader->stopRequested = true;  // the disc is full
     if (loader->stopRequested) return false;
     std::optional<std::string> uri = ToAbsoluteURI(item.uri);
     if (!uri) {

@@ -27,17 +27,22 @@ class CDCPlaylistLoaderThread : public BasicThread {
 public:
     // Seconds each of the two waits of one media check may take.
     static constexpr float kParseTimeoutSeconds = 7.0f;
+    // The most tracks a disc holds: the display's track fields have three places.
+    static constexpr std::size_t kMaxTracks = 999;
 
     explicit CDCPlaylistLoaderThread(CDCEventSink* owner);
     // Stops a running load at the next entry and waits for it.
     ~CDCPlaylistLoaderThread() override;
 
-    // Ignored while a load runs.
+    // Ignored while a load runs. Call before each Launch.
     void SetCD(CD* disc);
     int GetLoadCount() const { return loadCount.load(std::memory_order_relaxed); }
     // The tracks of the last load; only valid once the thread has ended. Entries stay owned by
     // the loader until its next run.
     const Playlist& GetResult() const { return result; }
+    // Whether the last load could not be done (its checking player could not be started), so
+    // its result says nothing about the disc. Only valid once the thread has ended.
+    bool Failed() const { return failed; }
     // Makes a running load reject every further entry at once, so it ends soon.
     void RequestStop() { stopRequested = true; }
 
@@ -70,5 +75,6 @@ private:
     ClockWrapper parseClock{kParseTimeoutSeconds};
     CDCEventSink* owner;
     std::atomic<bool> stopRequested{false};
+    bool failed = false;
     std::wstring checkerPath;
 };

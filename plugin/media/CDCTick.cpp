@@ -48,7 +48,7 @@ void CDC::OnTimerTick() {
 
 void CDC::DoLoadDisc(libVLCProcess& player) {
     scroller.SetText(L"");
-    emptyDisc = trayOpen = errorShown = false;
+    emptyDisc = trayOpen = errorShown = loadFailed = false;
     player.Stop();
     Log() << L"Loading CD " << static_cast<int>(discNumber);
     if (discNumber < 1) discNumber = 1;
@@ -69,7 +69,7 @@ void CDC::DoLoadDisc(libVLCProcess& player) {
 void CDC::DoEject(libVLCProcess& player) {
     player.Stop();
     trayOpen = true;
-    errorShown = emptyDisc = false;
+    errorShown = emptyDisc = loadFailed = false;
     playlist.Clear();
     currentItem = nullptr;
     Clear(Eject);
@@ -81,9 +81,12 @@ void CDC::DoLoadFinished() {
     currentItem = nullptr;
     playlist.Add(loader->GetResult());
     playlist.isUTF8 = loader->GetResult().isUTF8;
-    if (!playlist.Empty()) {
+    if (loader->Failed()) {
+        Log() << L"This virtual disc could not be loaded";
+        loadFailed = true;
+    } else if (!playlist.Empty()) {
         Set(StartTrack);
-        trackNumber = startAtLastTrack ? static_cast<std::uint16_t>(playlist.Count()) : 1;
+        trackNumber = startAtLastTrack ? static_cast<int>(playlist.Count()) : 1;
         Log() << L"Loaded " << playlist.Count() << L" tracks";
     } else {
         Log() << L"This virtual disc is empty";
@@ -95,11 +98,12 @@ void CDC::DoLoadFinished() {
 
 void CDC::DoStartTrack(libVLCProcess& player) {
     Set(EndSeek);
-    trayOpen = errorShown = emptyDisc = false;
+    trayOpen = errorShown = emptyDisc = loadFailed = false;
     if (playlist.Empty()) return;
     Log() << L"Changing to track " << trackNumber;
-    std::size_t index =
-        std::min<std::size_t>(std::max(trackNumber, std::uint16_t{1}), playlist.Count()) - 1;
+    std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(std::max(trackNumber, 1)),
+                                              playlist.Count()) -
+                        1;
     currentItem = &playlist[index];
     std::optional<std::string> uri = ToAbsoluteURI(currentItem->uri);
     if (uri) {
@@ -191,8 +195,7 @@ void CDC::DoPlayerState(libVLCProcess& player, int state) {
         errorShown = true;
     } else if (state == kStatePlaying) {
         pauseBlink = false;
-        if (introMode && timeSec >= Settings::intro_sec)
-            SwitchTrack(static_cast<std::uint16_t>(trackNumber + 1), true);
+        if (introMode && timeSec >= Settings::intro_sec) SwitchTrack(trackNumber + 1, true);
         trackLength = player.GetLength();
         if (trackLoaded) {
             Set(GetInfo);
@@ -215,7 +218,7 @@ void CDC::DoSeeking(libVLCProcess& player) {
         target = 1;
         Set(EndSeek);
     } else if (target >= trackLength) {
-        SwitchTrack(static_cast<std::uint16_t>(trackNumber + 1), true);
+        SwitchTrack(trackNumber + 1, true);
         Set(EndSeek);
     }
     player.SetTime(target);
@@ -230,7 +233,7 @@ void CDC::DoEndOfTrack(libVLCProcess& player) {
     if (repeatMode == RepeatTrack)
         SwitchTrack(trackNumber, true);
     else
-        SwitchTrack(static_cast<std::uint16_t>(trackNumber + 1), true);
+        SwitchTrack(trackNumber + 1, true);
 }
 
 void CDC::DoMenuTimeout() {

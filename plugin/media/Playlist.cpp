@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <filesystem>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -89,38 +90,44 @@ void Playlist::MakeDistinct() {
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
 }
 
+struct Playlist::DirWalk {
+    bool includeSubDirectories;
+    PlaylistPredicate* filter;
+    const std::atomic<bool>* stop;
+    // Every folder met so far, by device and inode: links that fan out to the same folders
+    // would otherwise have them scanned again and again (2^n times for n levels of pairs).
+    std::set<platform::FileId> scanned;
+
+    bool Stopped() const { return stop && stop->load(); }
+};
+
 void Playlist::LoadDir(const std::wstring& directory, bool includeSubDirectories,
-                       PlaylistPredicate* filter) {
-    std::vector<std::string> openFolders;
-    LoadDirLevel(directory, includeSubDirectories, filter, openFolders);
+                       PlaylistPredicate* filter, const std::atomic<bool>* stop) {
+    DirWalk walk{includeSubDirectories, filter, stop, {}};
+    LoadDirLevel(directory, walk, 0);
 }
 
-// `openFolders` holds the resolved paths of the folders being scanned above this one; a link
-// back to one of them is not followed again.
-void Playlist::LoadDirLevel(const std::wstring& directory, bool includeSubDirectories,
-                            PlaylistPredicate* filter, std::vector<std::string>& openFolders) {
+void Playlist::LoadDirLevel(const std::wstring& directory, DirWalk& walk, std::size_t depth) {
     std::string nativePath = wstring_to_utf8(directory);
-    std::error_code error;
-    std::string resolved = std::filesystem::canonical(nativePath, error).string();
-    if (error) resolved = nativePath;
-    if (std::find(openFolders.begin(), openFolders.end(), resolved) != openFolders.end()) {
-        Log() << L"Folder links back to itself, not scanned again: " << directory;
+    std::optional<platform::FileId> id = platform::GetFileId(nativePath);
+    if (!id) return;
+    if (!walk.scanned.insert(*id).second) {
+        Log() << L"Folder already scanned, not scanned again: " << directory;
         return;
     }
-    if (openFolders.size() > kMaxDirDepth) {
+    if (depth > kMaxDirDepth) {
         Log() << L"Folder nesting too deep, not scanned: " << directory;
         return;
     }
-    openFolders.push_back(resolved);
     for (const platform::DirEntry& entry : platform::ListDirectory(nativePath)) {
+        if (walk.Stopped()) return;
         std::wstring path = JoinPath(directory, utf8_to_wstring(entry.name));
         if (entry.isDirectory) {
-            if (includeSubDirectories) LoadDirLevel(path, true, filter, openFolders);
+            if (walk.includeSubDirectories) LoadDirLevel(path, walk, depth + 1);
             continue;
         }
         PlaylistItem item;
         item.uri = std::move(path);
-        if (Keep(filter, item)) items.push_back(std::move(item));
+        if (Keep(walk.filter, item)) items.push_back(std::move(item));
     }
-    openFolders.pop_back();
 }

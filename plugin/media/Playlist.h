@@ -1,6 +1,7 @@
 // The ordered list of entries used for disc tracks and the station list, with its M3U reader
 // and writer and the directory scan. Not thread-safe: one thread at a time per list.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <istream>
 #include <ostream>
@@ -61,10 +62,11 @@ public:
     void MakeDistinct();
 
     // Appends the files of a folder in the file system's order; subfolders are scanned
-    // depth-first where they are met when includeSubDirectories is set; a link back to a folder
-    // being scanned is not followed. A missing folder adds nothing.
+    // depth-first where they are met when includeSubDirectories is set. Each folder is scanned
+    // once, however many links lead to it. A missing folder adds nothing. The walk ends early
+    // once `stop` is set.
     void LoadDir(const std::wstring& directory, bool includeSubDirectories,
-                 PlaylistPredicate* filter = nullptr);
+                 PlaylistPredicate* filter = nullptr, const std::atomic<bool>* stop = nullptr);
 
     // Guesses the file's encoding and appends its entries. Never clears the list first.
     void LoadM3U(const std::wstring& path, PlaylistPredicate* filter = nullptr);
@@ -79,8 +81,8 @@ public:
     void WriteM3U(std::ostream& out) const;
 
 private:
-    void LoadDirLevel(const std::wstring& directory, bool includeSubDirectories,
-                      PlaylistPredicate* filter, std::vector<std::string>& openFolders);
+    struct DirWalk;
+    void LoadDirLevel(const std::wstring& directory, DirWalk& walk, std::size_t depth);
 };
 
 // The reader flags for a guessed encoding: UTF-16 and UTF-32 get none, so they read as the

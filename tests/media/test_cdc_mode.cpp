@@ -70,7 +70,7 @@ protected:
     void GoTo(int disc, int track) {
         cdc->SwitchCD(disc);
         Settle();
-        cdc->SwitchTrack(static_cast<std::uint16_t>(track), false);
+        cdc->SwitchTrack(track, false);
         Settle();
         ASSERT_EQ(cdc->GetDiscNumber(), disc);
         ASSERT_EQ(cdc->GetTrackNumber(), track);
@@ -115,6 +115,32 @@ TEST_F(CDCTest, NextAndPreviousAcrossDiscsUnderEachRepeatMode) {
         EXPECT_EQ(cdc->GetTrackNumber(), c.wantTrack)
             << c.disc << "/" << c.track << " key " << c.key;
     }
+}
+
+TEST_F(CDCTest, ADiscKeepsAtMostWhatTheRowCanShowAndPreviousLandsOnItsLastTrack) {
+    fs::path big = root / "big";
+    WriteTone(big / "t0000.wav", 20, 300);
+    for (int t = 1; t < 1005; ++t) {
+        std::string name = std::to_string(t);
+        fs::create_hard_link(big / "t0000.wav",
+                             big / ("t" + std::string(4 - name.size(), '0') + name + ".wav"));
+    }
+    Settings::CDs[2]->directory = Wide(big);
+    GoTo(4, 1);
+    Type({Key::Num4});  // back to the big disc's last track
+    EXPECT_EQ(cdc->GetDiscNumber(), 3);
+    EXPECT_EQ(cdc->GetTrackNumber(), 999);
+    EXPECT_EQ(Row(1).substr(0, 12), L"CD 3 999/999");
+    EXPECT_NE(LogText().find("more than 999 tracks"), std::string::npos);
+}
+
+TEST_F(CDCTest, ADiscThatCannotBeCheckedShowsAnErrorNotAnEmptyDisc) {
+    Settings::fastLoadCD = false;
+    fs::remove(root / "plugins/wavory_files/player/wavoryplayer");  // gone while the radio runs
+    cdc->SwitchCD(2);
+    Settle();
+    EXPECT_EQ(Row(1).substr(0, 9), L"CD 2 ERRO");
+    EXPECT_EQ(LogText().find("NOT OK"), std::string::npos);
 }
 
 TEST_F(CDCTest, TypedNumbersStayOnTheDiscAndRespectTheDiscCount) {

@@ -1,4 +1,5 @@
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "media/CDCPlaylistLoaderThread.h"
@@ -107,6 +108,39 @@ TEST_F(LoaderTest, NamesOutsideTheBmpOrNotUtf8AreCheckedAndKept) {
     }
     EXPECT_NE(LogText().find("caf%E9.wav : OK"), std::string::npos);
     EXPECT_NE(LogText().find("%F0%9F%8E%B5.wav : OK"), std::string::npos);
+}
+
+TEST_F(LoaderTest, UnparsableEntriesAreRejectedWithoutWaitingForTheTimeOut) {
+    std::ofstream list(root / "list.m3u");
+    list << "#EXTM3U\n";
+    for (int i = 0; i < 3; ++i)
+        list << (root / ("missing" + std::to_string(i) + ".wav")).string() << "\n";
+    list.close();
+    CD cd;
+    cd.playlistFile = Wide(root / "list.m3u");
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Load(cd).Empty());
+    // Each entry would take the whole 7-second wait if the failed parse were not noticed.
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::duration<double>(CDCPlaylistLoaderThread::kParseTimeoutSeconds));
+    EXPECT_EQ(loader->GetLoadCount(), 3);
+    EXPECT_FALSE(loader->Failed());
+}
+
+TEST_F(LoaderTest, WithoutItsCheckingPlayerALoadFailsInsteadOfRejectingEveryTrack) {
+    WriteTone(root / "disc/a.wav", 1, 440);
+    fs::remove(root / "plugins/wavory_files/player/wavoryplayer");
+    CD cd = DirectoryDisc(root / "disc", false);
+    EXPECT_TRUE(Load(cd).Empty());
+    EXPECT_TRUE(loader->Failed());
+    std::string log = LogText();
+    EXPECT_NE(log.find("wavoryplayer: No such file or directory"), std::string::npos) << log;
+    EXPECT_EQ(log.find("NOT OK"), std::string::npos);
+
+    Settings::fastLoadCD = true;  // fast loading needs no player
+    sink.events = 0;
+    EXPECT_EQ(Load(cd).Count(), 1u);
+    EXPECT_FALSE(loader->Failed());
 }
 
 TEST_F(LoaderTest, MissingDirectoryLoadsEmptyAndStillFinishes) {

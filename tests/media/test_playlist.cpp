@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <stdexcept>
 
@@ -122,6 +123,45 @@ TEST_F(PlaylistDir, MissingFolderAddsNothingAndLinkCyclesEnd) {
     Playlist looped;
     looped.LoadDir(Path("loop"), true, nullptr);
     EXPECT_EQ(Uris(looped), (std::vector<std::wstring>{Path("loop") + L"/f.mp3"}));
+}
+
+TEST_F(PlaylistDir, FoldersReachedByManyLinksAreScannedOnce) {
+    // Each level holds two links to the next: 2^16 routes lead to the one file at the bottom.
+    const int levels = 16;
+    for (int level = 0; level < levels; ++level) {
+        auto here = dir_ / ("level" + std::to_string(level));
+        auto next = dir_ / ("level" + std::to_string(level + 1));
+        std::filesystem::create_directories(here);
+        std::filesystem::create_directory_symlink(next, here / "left");
+        std::filesystem::create_directory_symlink(next, here / "right");
+    }
+    Write("level" + std::to_string(levels) + "/track.mp3", "x");
+    Playlist list;
+    list.LoadDir(Path("level0"), true, nullptr);
+    EXPECT_EQ(list.Count(), 1u);
+}
+
+TEST_F(PlaylistDir, WalkEndsWhenStopIsSet) {
+    for (int i = 0; i < 10; ++i) Write("disc/sub" + std::to_string(i) + "/t.mp3", "x");
+    std::atomic<bool> stop{false};
+    class StopAfterThree : public PlaylistPredicate {
+    public:
+        explicit StopAfterThree(std::atomic<bool>& stop) : stop_(stop) {}
+        bool operator()(const PlaylistItem&) override {
+            if (++seen_ == 3) stop_ = true;
+            return true;
+        }
+
+    private:
+        std::atomic<bool>& stop_;
+        int seen_ = 0;
+    } filter(stop);
+    Playlist list;
+    list.LoadDir(Path("disc"), true, &filter, &stop);
+    EXPECT_EQ(list.Count(), 3u);
+    Playlist none;
+    none.LoadDir(Path("disc"), true, nullptr, &stop);
+    EXPECT_TRUE(none.Empty());
 }
 
 TEST_F(PlaylistDir, NonAsciiNamesSurviveAsPaths) {
