@@ -28,7 +28,9 @@ void HWNDWrapperBase::SetSize(int w, int h) {
     platform::MoveWindow(hWnd, rect.left, rect.top, w, h);
 }
 
-void HWNDWrapperBase::SetPosAndSize(int x, int y, int w, int h) { platform::MoveWindow(hWnd, x, y, w, h); }
+void HWNDWrapperBase::SetPosAndSize(int x, int y, int w, int h) {
+    platform::MoveWindow(hWnd, x, y, w, h);
+}
 
 void HWNDWrapperBase::CentreVertical() {
     platform::Rect rect = platform::GetWindowRect(hWnd);
@@ -40,9 +42,12 @@ platform::WindowHandle HWNDWrapperBase::GetControlByID(const std::string& classN
     return platform::FindChild(hWnd, className);
 }
 
-platform::WindowHandle HWNDWrapperBase::GetParentHandle() const { return platform::GetParent(hWnd); }
+platform::WindowHandle HWNDWrapperBase::GetParentHandle() const {
+    return platform::GetParent(hWnd);
+}
 
-platform::LResult HWNDWrapperBase::PutMessage(unsigned message, platform::WParam wParam, platform::LParam lParam) {
+platform::LResult HWNDWrapperBase::PutMessage(unsigned message, platform::WParam wParam,
+                                              platform::LParam lParam) {
     return platform::SendMessage(hWnd, message, wParam, lParam);
 }
 
@@ -65,8 +70,8 @@ HWNDWrapper::~HWNDWrapper() {
         platform::DestroyWindow(hWnd);
 }
 
-bool HWNDWrapper::Create(const std::wstring& title, std::uint32_t style, std::uint32_t exStyle, int x, int y, int w,
-                         int h, platform::WindowHandle parent) {
+bool HWNDWrapper::Create(const std::wstring& title, std::uint32_t style, std::uint32_t exStyle,
+                         int x, int y, int w, int h, platform::WindowHandle parent) {
     if (hWnd) return false;
     platform::CreateParams params{kClassName, title, style, exStyle, x, y, w, h, parent, this};
     hWnd = platform::CreateWindow(params);
@@ -76,14 +81,16 @@ bool HWNDWrapper::Create(const std::wstring& title, std::uint32_t style, std::ui
     return true;
 }
 
-platform::LResult HWNDWrapper::StaticWndProc(platform::WindowHandle hwnd, unsigned message, platform::WParam wParam,
-                                             platform::LParam lParam) {
+platform::LResult HWNDWrapper::StaticWndProc(platform::WindowHandle hwnd, unsigned message,
+                                             platform::WParam wParam, platform::LParam lParam) {
     auto found = hWndMap.find(hwnd);
     if (found == hWndMap.end()) return platform::DefaultWindowProc(hwnd, message, wParam, lParam);
     return found->second->WndProc(hwnd, message, wParam, lParam);
 }
 
-bool HWNDWrapper::RegisterWindowClass() { return platform::RegisterWindowClass(kClassName, &StaticWndProc); }
+bool HWNDWrapper::RegisterWindowClass() {
+    return platform::RegisterWindowClass(kClassName, &StaticWndProc);
+}
 
 void HWNDWrapper::UnregisterWindowClass() { platform::UnregisterWindowClass(kClassName); }
 
@@ -104,12 +111,14 @@ bool HWNDDialogWrapper::Create(platform::WindowHandle parent) {
     // The dialog's first message introduces the wrapper to its window.
     hWnd = created;
     hWndDlgMap[created] = this;
-    platform::SendMessage(created, platform::WM_INITDIALOG, 0, reinterpret_cast<platform::LParam>(this));
+    platform::SendMessage(created, platform::WM_INITDIALOG, 0,
+                          reinterpret_cast<platform::LParam>(this));
     return true;
 }
 
 platform::LResult HWNDDialogWrapper::StaticDialogProc(platform::WindowHandle hwnd, unsigned message,
-                                                      platform::WParam wParam, platform::LParam lParam) {
+                                                      platform::WParam wParam,
+                                                      platform::LParam lParam) {
     auto found = hWndDlgMap.find(hwnd);
     if (found == hWndDlgMap.end()) return 0;
     return found->second->DialogProc(hwnd, message, wParam, lParam);

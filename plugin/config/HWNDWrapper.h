@@ -30,7 +30,8 @@ public:
     void CentreVertical();
     platform::WindowHandle GetControlByID(const std::string& className) const;
     platform::WindowHandle GetParentHandle() const;
-    platform::LResult PutMessage(unsigned message, platform::WParam wParam, platform::LParam lParam);
+    platform::LResult PutMessage(unsigned message, platform::WParam wParam,
+                                 platform::LParam lParam);
     std::wstring GetTextW() const;
     void SetText(const std::string& text);
     platform::WindowProc Subclass(platform::WindowProc proc);
@@ -46,15 +47,15 @@ public:
 
     ~HWNDWrapper() override;
     // Creates the window once; a second call while it exists does nothing.
-    bool Create(const std::wstring& title, std::uint32_t style, std::uint32_t exStyle, int x, int y, int w, int h,
-                platform::WindowHandle parent);
-    virtual platform::LResult WndProc(platform::WindowHandle hwnd, unsigned message, platform::WParam wParam,
-                                      platform::LParam lParam) = 0;
+    bool Create(const std::wstring& title, std::uint32_t style, std::uint32_t exStyle, int x, int y,
+                int w, int h, platform::WindowHandle parent);
+    virtual platform::LResult WndProc(platform::WindowHandle hwnd, unsigned message,
+                                      platform::WParam wParam, platform::LParam lParam) = 0;
     virtual void OnAfterCreate() {}
 
     // The class procedure of "DummyClass": routes to the wrapper that owns the window.
-    static platform::LResult StaticWndProc(platform::WindowHandle hwnd, unsigned message, platform::WParam wParam,
-                                           platform::LParam lParam);
+    static platform::LResult StaticWndProc(platform::WindowHandle hwnd, unsigned message,
+                                           platform::WParam wParam, platform::LParam lParam);
     static bool RegisterWindowClass();
     static void UnregisterWindowClass();
 
@@ -70,15 +71,16 @@ class HWNDDialogWrapper : public HWNDWrapperBase {
 public:
     static constexpr const char* kClassName = "#32770";
 
-    HWNDDialogWrapper(int resource, const void* instance) : resourceId(resource), instance(instance) {}
+    HWNDDialogWrapper(int resource, const void* instance)
+        : resourceId(resource), instance(instance) {}
     ~HWNDDialogWrapper() override;
     bool Create(platform::WindowHandle parent);
-    virtual platform::LResult DialogProc(platform::WindowHandle hwnd, unsigned message, platform::WParam wParam,
-                                         platform::LParam lParam) = 0;
+    virtual platform::LResult DialogProc(platform::WindowHandle hwnd, unsigned message,
+                                         platform::WParam wParam, platform::LParam lParam) = 0;
     const void* GetInstanceHandle() const { return instance; }
 
-    static platform::LResult StaticDialogProc(platform::WindowHandle hwnd, unsigned message, platform::WParam wParam,
-                                              platform::LParam lParam);
+    static platform::LResult StaticDialogProc(platform::WindowHandle hwnd, unsigned message,
+                                              platform::WParam wParam, platform::LParam lParam);
 
 private:
     int resourceId;

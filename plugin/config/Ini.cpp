@@ -1,5 +1,6 @@
 #include "config/Ini.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <fstream>
 #include <limits>
@@ -34,6 +35,15 @@ ParsedNumber ParseDecimal(const std::wstring& text) {
         if (number.magnitude > kSaturated) number.magnitude = kSaturated;
     }
     return number;
+}
+
+bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
+            return false;
+    }
+    return true;
 }
 
 void TrimBlanks(std::wstring& text) {
@@ -108,21 +118,25 @@ INIValue& INIValue::operator=(const std::wstring& value) {
     return *this;
 }
 
+INI::Map::const_iterator INI::FindSection(const std::wstring& name) const {
+    auto exact = sections_.find(name);
+    if (exact != sections_.end()) return exact;
+    return std::find_if(sections_.begin(), sections_.end(),
+                        [&](const auto& entry) { return SameIgnoringCase(entry.first, name); });
+}
+
+INISection& INI::operator[](const std::wstring& name) {
+    auto found = FindSection(name);
+    return found != sections_.end() ? sections_[found->first] : sections_[name];
+}
+
 bool INI::SectionExists(const std::wstring& name) const {
-    auto sameIgnoringCase = [](const std::wstring& a, const std::wstring& b) {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            if (std::towlower(static_cast<wint_t>(a[i])) !=
-                std::towlower(static_cast<wint_t>(b[i]))) {
-                return false;
-            }
-        }
-        return true;
-    };
-    for (const auto& entry : sections_) {
-        if (sameIgnoringCase(entry.first, name)) return true;
-    }
-    return false;
+    return FindSection(name) != sections_.end();
+}
+
+void INI::RemoveSection(const std::wstring& name) {
+    auto found = FindSection(name);
+    if (found != sections_.end()) sections_.erase(found);
 }
 
 bool INI::ParseLine(std::wstring line, std::wstring& section) {
@@ -143,20 +157,15 @@ bool INI::ParseLine(std::wstring line, std::wstring& section) {
     TrimBlanks(key);
     TrimBlanks(value);
     if (key.empty() || value.empty()) return false;
-    sections_[section][key] = value;
+    (*this)[section][key] = value;
     return true;
 }
 
 void INI::LoadFromBytes(const std::string& bytes) {
     std::wstring section;
-    std::wstring line;
     std::size_t position = 0;
     while (position < bytes.size()) {
-        if (!IniCodec::DecodeUtf8Line(bytes, position, line)) {
-            decodeError_ = true;  // the line with the bad bytes and the rest are not read
-            return;
-        }
-        if (!ParseLine(line, section)) {
+        if (!ParseLine(IniCodec::DecodeUtf8Line(bytes, position), section)) {
             readError_ = true;
             return;
         }

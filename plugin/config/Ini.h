@@ -1,6 +1,8 @@
 // A small INI reader and writer: sections of keys with text values, UTF-8 on disk, written
 // back sorted and without comments. A malformed line ends the reading and sets the read-error
-// flag; the lines before it stay loaded.
+// flag; the lines before it stay loaded. Section names are matched without regard to letter
+// case by every operation (a section keeps the spelling it was first given); keys are matched
+// exactly.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -56,14 +58,11 @@ public:
     // not be written.
     bool Save(const std::wstring& path) const;
     bool ReadError() const { return readError_; }
-    // Reading stopped early at bytes that are not UTF-8 (no read error, but the file was not
-    // read to its end).
-    bool DecodeError() const { return decodeError_; }
 
-    INISection& operator[](const std::wstring& name) { return sections_[name]; }
-    // Letter case ignored.
+    // The section of that name in any letter case, created when there is none.
+    INISection& operator[](const std::wstring& name);
     bool SectionExists(const std::wstring& name) const;
-    void RemoveSection(const std::wstring& name) { sections_.erase(name); }
+    void RemoveSection(const std::wstring& name);
     const Map& Sections() const { return sections_; }
 
     // Loads from bytes already in memory, as Load does from a file.
@@ -73,8 +72,8 @@ public:
 private:
     // False for a malformed line.
     bool ParseLine(std::wstring line, std::wstring& section);
+    Map::const_iterator FindSection(const std::wstring& name) const;
 
     bool readError_ = false;
-    bool decodeError_ = false;
     Map sections_;
 };

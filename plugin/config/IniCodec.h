@@ -1,5 +1,6 @@
-// UTF-8 <-> wide text for the settings file and its path. Unlike the display helpers this keeps
-// every code point, so a file that is loaded and saved again keeps its bytes.
+// The settings file's bytes <-> wide text. Every code point is kept, and bytes that are not
+// UTF-8 (a folder name in another encoding, a file edited as Windows-1252) are carried through
+// and written back unchanged, so a file that is loaded and saved again keeps its bytes.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -8,7 +9,6 @@ namespace IniCodec {
 
 std::string EncodeUtf8(const std::wstring& text);
 // Decodes `bytes` from `position` up to the next LF (consumed, not returned) or the end.
-// False when an invalid sequence is met; `line` then holds what was decoded before it.
-bool DecodeUtf8Line(const std::string& bytes, std::size_t& position, std::wstring& line);
+std::wstring DecodeUtf8Line(const std::string& bytes, std::size_t& position);
 
 }  // namespace IniCodec

@@ -150,7 +150,7 @@ void Settings::LoadINI() {
     std::wstring path = GetSettingsFileName();
     bool existed = FileExists(path);
     cfgINI.Load(path);
-    if (existed && (cfgINI.ReadError() || cfgINI.DecodeError())) {
+    if (existed && cfgINI.ReadError()) {
         keepFileOnSave = true;
         Log() << L"Settings file could not be read completely; it will not be overwritten: "
               << path;
@@ -164,6 +164,7 @@ void Settings::ApplyValues() {
     INISection& generic = cfgINI[kGeneric];
     pauseOnGamePause = static_cast<bool>(generic[L"PauseOnGamePause"]);
     intro_sec = generic[L"IntroTime"].AsInt(10);
+    FixIntroSeconds();  // a hand-edited 0 would change tracks in the intro scan every tick
     startupModeIndex = generic[L"StartupMode"].AsInt(1);
     auxDevice = generic[L"AUXDevice"];
     convertCharacters = static_cast<bool>(generic[L"ConvertCharaters"]);

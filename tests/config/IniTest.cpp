@@ -29,7 +29,8 @@ TEST(INI, LoadsAndSavesInCanonicalForm) {
         "# comment\n\n  top=level\n[b]\n z=1\n a : 2\n; also a comment\n[B] trailing\n"
         "k=v\n[b]\na=3\n[empty]\n");
     EXPECT_FALSE(messy.ReadError());
-    EXPECT_EQ(messy.SaveToBytes(), "[]\ntop = level\n\n[B]\nk = v\n\n[b]\na = 3\nz = 1\n\n");
+    // "[B]" continues "[b]": section names ignore letter case.
+    EXPECT_EQ(messy.SaveToBytes(), "[]\ntop = level\n\n[b]\na = 3\nk = v\nz = 1\n\n");
 }
 
 TEST(INI, SplitsKeyLinesByTheirRules) {
@@ -71,13 +72,14 @@ TEST(INI, ByteOrderMarkMakesTheFirstLineMalformed) {
     EXPECT_TRUE(ini.Sections().empty());
 }
 
-TEST(INI, InvalidUtf8EndsTheReadingQuietly) {
-    INI ini = Loaded("[s]\na = 1\nb = caf\xE9\nc = 3\n");
+TEST(INI, BytesThatAreNotUtf8AreReadAndWrittenBackUnchanged) {
+    // A folder named in Windows-1252, and a cut sequence: the lines after them are read too.
+    const std::string file = "[s]\na = 1\nb = /m/caf\xE9\nc = \xC3\nd = 3\n\n";
+    INI ini = Loaded(file);
     EXPECT_FALSE(ini.ReadError());
-    EXPECT_TRUE(ini.DecodeError());
     EXPECT_EQ(Value(ini, L"s", L"a"), L"1");
-    EXPECT_FALSE(ini[L"s"].ParamExists(L"b"));
-    EXPECT_FALSE(ini[L"s"].ParamExists(L"c"));
+    EXPECT_EQ(Value(ini, L"s", L"d"), L"3");
+    EXPECT_EQ(ini.SaveToBytes(), file);
 }
 
 TEST(INI, OddBytesNeverBreakTheTree) {
@@ -96,15 +98,17 @@ TEST(INI, OddBytesNeverBreakTheTree) {
     EXPECT_EQ(emoji.SaveToBytes(), "[s]\nk = \xF0\x9F\x8E\xB5\n\n");
 }
 
-TEST(INI, SectionNamesMatchExactlyExceptForSectionExists) {
-    INI ini = Loaded("[CD01]\nUseType = 1\n");
-    EXPECT_TRUE(ini.SectionExists(L"cd01"));
-    ini.RemoveSection(L"cd01");
+TEST(INI, SectionNamesMatchIgnoringCaseInEveryOperation) {
+    INI ini = Loaded("[cd01]\nUseType = 1\n[CD01]\nDirectory = /m\n");  // one section
+    ASSERT_EQ(ini.Sections().size(), 1u);
     EXPECT_TRUE(ini.SectionExists(L"CD01"));
-    EXPECT_EQ(ini[L"cd01"][L"UseType"].AsInt(-1), -1);  // a new, empty section
-    ini.RemoveSection(L"cd01");
+    EXPECT_EQ(ini[L"CD01"][L"UseType"].AsInt(-1), 1);
+    EXPECT_EQ(ini[L"Cd01"][L"Directory"].Text(), L"/m");
+    EXPECT_EQ(ini.SaveToBytes(), "[cd01]\nDirectory = /m\nUseType = 1\n\n");  // its first spelling
+    EXPECT_FALSE(ini[L"CD01"].ParamExists(L"usetype"));                       // keys match exactly
     ini.RemoveSection(L"CD01");
-    EXPECT_FALSE(ini.SectionExists(L"CD01"));
+    EXPECT_FALSE(ini.SectionExists(L"cd01"));
+    EXPECT_TRUE(ini.Sections().empty());
 }
 
 TEST(INI, WritesSortedByCharacterCodeAndSkipsEmptyValues) {

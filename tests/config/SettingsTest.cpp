@@ -10,6 +10,7 @@
 #include "host/Log.h"
 #include "media/CD.h"
 #include "platform/fs.h"
+#include "radio/TextHelpers.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ const char* const kFullFile =
     "UseType = 0\n\n"
     "[CDC]\nFastLoadCD = 1\nPrevRestartsTrack = 1\n\n"
     "[Generic]\nAUX = 1\nAUXDevice = alsa_input.usb\nConvertCharaters = 1\n"
-    "EnablePlayPauseKey = 1\nIntroTime = 12\nPanelAttach = 1\nPanelAttachPos = 1\n"
+    "EnablePlayPauseKey = 1\nIntroTime = 15\nPanelAttach = 1\nPanelAttachPos = 1\n"
     "PauseOnGamePause = 1\nStartupMode = 2\nUnknownKey = kept\nVolumeRangeType = 2\n\n"
     "[InternetRadio]\nAutoUpdateStationName = 0\nIgnoreLowQualityNewStations = 1\n"
     "LatestStationNum = 17\nP0ExtractedURI = http://127.0.0.1/stream?id=1\n"
@@ -80,7 +81,7 @@ TEST_F(SettingsTest, EveryKeyIsReadAndASaveWritesTheFileBackUnchanged) {
     Write(kFullFile);
     Settings::LoadINI();
     EXPECT_TRUE(Settings::pauseOnGamePause);
-    EXPECT_EQ(Settings::intro_sec, 12);  // not clamped on reading
+    EXPECT_EQ(Settings::intro_sec, 15);
     EXPECT_EQ(Settings::startupModeIndex, 2);
     EXPECT_EQ(Settings::auxDevice, L"alsa_input.usb");
     EXPECT_TRUE(Settings::convertCharacters);
@@ -166,11 +167,36 @@ TEST_F(SettingsTest, DiscsStopAtTheFirstGapAndAreRenumberedOnSave) {
     EXPECT_EQ(saved.find("/x.m3u"), std::string::npos);
 }
 
+TEST_F(SettingsTest, HandWrittenDiscSectionsAndIntroTimesAreTakenAsMeant) {
+    // A disc section in lower case, a folder named in Windows-1252 and an intro time of 0.
+    Write("[Generic]\nIntroTime = 0\n[cd01]\nUseType = 1\nDirectory = /m\xFCsic\n");
+    Settings::LoadINI();
+    ASSERT_EQ(Settings::CDs.size(), 1u);
+    EXPECT_EQ(Settings::CDs[0]->useType, 1);
+    EXPECT_EQ(wstring_to_utf8(Settings::CDs[0]->directory), "/m\xFCsic");
+    EXPECT_EQ(Settings::intro_sec, 5);
+
+    Settings::SaveINI();
+    std::string saved = Read();
+    EXPECT_NE(saved.find("[CD01]\nCDDADriveLetter = 0\nDirectory = /m\xFCsic\n"), std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.find("[cd01]"), std::string::npos);
+    Restart();
+    ASSERT_EQ(Settings::CDs.size(), 1u);
+    EXPECT_EQ(wstring_to_utf8(Settings::CDs[0]->directory), "/m\xFCsic");
+
+    for (auto [written, read] :
+         std::vector<std::pair<const char*, int>>{{"-3", 5}, {"12", 10}, {"40", 15}}) {
+        Write(std::string("[Generic]\nIntroTime = ") + written + "\n");
+        Restart();
+        EXPECT_EQ(Settings::intro_sec, read) << written;
+    }
+}
+
 TEST_F(SettingsTest, UnreadableFileIsNeverOverwritten) {
     const std::vector<std::string> files = {
         "\xEF\xBB\xBF[Generic]\nIntroTime = 15\n[CD01]\nUseType = 1\n",
         "[Generic]\nIntroTime = 15\nbroken line\n[CD01]\nUseType = 1\n",
-        "[Generic]\nIntroTime = 15\n[CD01]\nDirectory = /m\xFCsic\n[CD02]\nUseType = 1\n",
     };
     for (const std::string& bytes : files) {
         Write(bytes);

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int generation = 0; generation < 2; ++generation) {
         INI reloaded;
         reloaded.LoadFromBytes(saved);
-        if (reloaded.ReadError() || reloaded.DecodeError()) std::abort();
+        if (reloaded.ReadError()) std::abort();
         std::string savedAgain = reloaded.SaveToBytes();
         if (generation == 1 && savedAgain != saved) std::abort();
         saved = savedAgain;
