@@ -1,10 +1,13 @@
 #include "host/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <locale>
 #include <mutex>
+#include <system_error>
 
 #include "platform/utf8.h"
 #include "radio/TextHelpers.h"
@@ -18,8 +21,18 @@ void OpenLog(const std::string& path) {
     std::lock_guard lock(logMutex);
     if (logFile.is_open()) logFile.close();
     logFile.clear();
+    errno = 0;
     logFile.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (logFile) logFile << "\xEF\xBB\xBF" << std::flush;
+    if (logFile) {
+        logFile << "\xEF\xBB\xBF" << std::flush;
+        return;
+    }
+    // The log is the plugin's only voice: when it cannot be written, say so where someone may
+    // look, once, instead of every line being dropped unseen.
+    std::string reason = errno ? std::generic_category().message(errno) : "cannot be opened";
+    std::fprintf(stderr,
+                 "Wavory: the log %s cannot be written (%s); the radio runs without a log\n",
+                 path.c_str(), reason.c_str());
 }
 
 // Narrow text is UTF-8 when it decodes as such, else it is taken as the code page's.

@@ -148,7 +148,7 @@ void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* writ
     switch (index) {
         case 40:
             if (KeyInputSource* keys = Generic::radio ? Generic::radio->GetInputSource(0) : nullptr)
-                keys->SetKeyPressed(HostValueToInt(*value));
+                keys->SetKeyPressed(HostKeyCode(*value));
             break;
         case 41:
             if (KeyInputSource* keys = Generic::radio ? Generic::radio->GetInputSource(0) : nullptr) {

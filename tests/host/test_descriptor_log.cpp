@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -110,10 +111,17 @@ TEST_F(SimulatorDirectory, LinesFromTwoThreadsNeverInterleave) {
     EXPECT_EQ(count, 1000);
 }
 
-TEST_F(SimulatorDirectory, AnUnopenableLogIsSilentlySkipped) {
+TEST_F(SimulatorDirectory, AnUnopenableLogIsSaidOnceAndThenSkipped) {
+    ::testing::internal::CaptureStderr();
     LoggerInitAt((root_ / "no-such-folder" / "wavory.log").string());
     Log() << L"dropped";  // must not throw or crash
-    SUCCEED();
+    Log() << L"dropped too";
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("no-such-folder/wavory.log cannot be written (No such file or directory)"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("dropped"), std::string::npos);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
 }
 
 TEST_F(SimulatorDirectory, LogWritesEveryCharacterAsValidUtf8) {
