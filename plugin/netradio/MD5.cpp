@@ -22,7 +22,8 @@ const std::uint32_t kSine[64] = {
 
 std::uint32_t RotateLeft(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-void InitWith(MD5_CTX* context, std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+void InitWith(MD5_CTX* context, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+              std::uint32_t d) {
     context->count[0] = context->count[1] = 0;
     context->state[0] = a;
     context->state[1] = b;
@@ -32,9 +33,13 @@ void InitWith(MD5_CTX* context, std::uint32_t a, std::uint32_t b, std::uint32_t 
 
 }  // namespace
 
-void MD5::MD5Init(MD5_CTX* context) { InitWith(context, 0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476); }
+void MD5::MD5Init(MD5_CTX* context) {
+    InitWith(context, 0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476);
+}
 
-void MD5Mod::MD5Init(MD5_CTX* context) { InitWith(context, 0x3C9E1A57, 0xD4217B6E, 0x8F05C392, 0x61B7E40D); }
+void MD5Mod::MD5Init(MD5_CTX* context) {
+    InitWith(context, 0x3C9E1A57, 0xD4217B6E, 0x8F05C392, 0x61B7E40D);
+}
 
 void MD5::MD5Update(MD5_CTX* context, const unsigned char* input, unsigned int length) {
     unsigned int index = (context->count[0] >> 3) & 0x3F;
@@ -71,12 +76,25 @@ void MD5::MD5Transform(std::uint32_t state[4], const unsigned char block[64]) {
         std::uint32_t f;
         int word;
         switch (round) {
-            case 0: f = (b & c) | (~b & d); word = step; break;
-            case 1: f = (b & d) | (c & ~d); word = (5 * step + 1) % 16; break;
-            case 2: f = b ^ c ^ d; word = (3 * step + 5) % 16; break;
-            default: f = c ^ (b | ~d); word = (7 * step) % 16; break;
+            case 0:
+                f = (b & c) | (~b & d);
+                word = step;
+                break;
+            case 1:
+                f = (b & d) | (c & ~d);
+                word = (5 * step + 1) % 16;
+                break;
+            case 2:
+                f = b ^ c ^ d;
+                word = (3 * step + 5) % 16;
+                break;
+            default:
+                f = c ^ (b | ~d);
+                word = (7 * step) % 16;
+                break;
         }
-        std::uint32_t rotated = b + RotateLeft(a + f + x[word] + kSine[step], kShift[round][step % 4]);
+        std::uint32_t rotated =
+            b + RotateLeft(a + f + x[word] + kSine[step], kShift[round][step % 4]);
         a = d;
         d = c;
         c = b;
@@ -90,7 +108,8 @@ void MD5::MD5Transform(std::uint32_t state[4], const unsigned char block[64]) {
 
 void MD5::Encode(unsigned char* output, const std::uint32_t* input, unsigned int length) {
     for (unsigned int i = 0, j = 0; j < length; i++, j += 4)
-        for (int k = 0; k < 4; ++k) output[j + k] = static_cast<unsigned char>((input[i] >> (8 * k)) & 0xff);
+        for (int k = 0; k < 4; ++k)
+            output[j + k] = static_cast<unsigned char>((input[i] >> (8 * k)) & 0xff);
 }
 
 void MD5::Decode(std::uint32_t* output, const unsigned char* input, unsigned int length) {
@@ -109,7 +128,8 @@ std::string md5wrapper::getHashFromFile(const std::string& path) {
     md5_->MD5Init(&context);
     char block[1024];
     while (file.read(block, sizeof block) || file.gcount() > 0)
-        md5_->MD5Update(&context, reinterpret_cast<unsigned char*>(block), static_cast<unsigned>(file.gcount()));
+        md5_->MD5Update(&context, reinterpret_cast<unsigned char*>(block),
+                        static_cast<unsigned>(file.gcount()));
     unsigned char digest[16];
     md5_->MD5Final(digest, &context);
     return convToString(digest);
@@ -145,7 +165,8 @@ std::wstring md5modwrapper::hashit(const std::wstring& text) {
     }
     MD5_CTX context;
     md5_->MD5Init(&context);
-    md5_->MD5Update(&context, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
+    md5_->MD5Update(&context, reinterpret_cast<const unsigned char*>(bytes.data()),
+                    static_cast<unsigned>(bytes.size()));
     unsigned char digest[16];
     md5_->MD5Final(digest, &context);
     return convToWString(digest);

@@ -10,7 +10,8 @@ namespace Generic {
 
 std::wstring GetRadioLinkFromConfig() {
     constexpr std::size_t kMaxLine = 8192;
-    std::ifstream config(wstring_to_utf8(OMSI2Misc::GetMainDirectoryPath()) + platform::kPathSeparator + "options.cfg",
+    std::ifstream config(wstring_to_utf8(OMSI2Misc::GetMainDirectoryPath()) +
+                             platform::kPathSeparator + "options.cfg",
                          std::ios::binary);
     std::string line;
     auto readLine = [&]() {
