@@ -67,6 +67,7 @@ std::wstring Settings::intRadioZeroChannelLinkHash;
 unsigned Settings::intRadioLatestStationNo = 0;
 bool Settings::autoUpdateStationName = false;
 bool Settings::ignoreLowQualityNewStations = false;
+bool Settings::reconnectStreams = true;
 std::wstring Settings::directoryIcecast = kRealIcecast;
 std::wstring Settings::directoryStaticList = kRealStaticList;
 std::wstring Settings::directoryStaticListStreamHost = kRealStaticListStreamHost;
@@ -141,6 +142,7 @@ void Settings::ResetToInitialValues() {
     intRadioLatestStationNo = 0;
     autoUpdateStationName = false;
     ignoreLowQualityNewStations = false;
+    reconnectStreams = true;
     for (const DirectoryKey& directory : kDirectoryKeys) *directory.value = directory.real;
     DeleteCDs();
     keepFileOnSave = false;
@@ -184,6 +186,7 @@ void Settings::ApplyValues() {
     intRadioLatestStationNo = static_cast<unsigned>(radio[L"LatestStationNum"]);
     autoUpdateStationName = radio[L"AutoUpdateStationName"].AsBool(true);
     ignoreLowQualityNewStations = static_cast<bool>(radio[L"IgnoreLowQualityNewStations"]);
+    reconnectStreams = radio[L"ReconnectStreams"].AsBool(true);
 
     INISection& directories = cfgINI[kStationDirectories];
     for (const DirectoryKey& directory : kDirectoryKeys) {
@@ -234,6 +237,7 @@ void Settings::StoreValues() {
     radio[L"LatestStationNum"] = intRadioLatestStationNo;
     radio[L"AutoUpdateStationName"] = autoUpdateStationName;
     radio[L"IgnoreLowQualityNewStations"] = ignoreLowQualityNewStations;
+    radio[L"ReconnectStreams"] = reconnectStreams;
 
     INISection& directories = cfgINI[kStationDirectories];
     // Only addresses that differ from the real services are kept, so that a file follows

@@ -35,6 +35,8 @@ public:
     static unsigned intRadioLatestStationNo;
     static bool autoUpdateStationName;
     static bool ignoreLowQualityNewStations;
+    // A stream that drops while its station stays chosen is loaded again, with back-off.
+    static bool reconnectStreams;
     // "StationDirectories": where the station directory services are (an address, or a scheme
     // and host with an optional port); the real services unless the file names others.
     static std::wstring directoryIcecast;

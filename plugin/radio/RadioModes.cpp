@@ -2,9 +2,13 @@
 
 #include "media/AUXMode.h"
 #include "media/CDC.h"
+#include "netradio/InternetRadio.h"
 
-// Each mode joins this list in its place as it is built: CDC, InternetRadio, AUXMode.
-std::vector<RazorOraeClass*> CreateRadioModes() { return {new CDC(), new AUXMode()}; }
+std::vector<RazorOraeClass*> CreateRadioModes() {
+    return {new CDC(), new InternetRadio(), new AUXMode()};
+}
 
-// Joins with the internet radio: static_cast<InternetRadio*>(mode)->SwitchToOMSIRadioStation().
-void SwitchToOMSIRadioStation(RazorOraeClass*) {}
+void SwitchToOMSIRadioStation(RazorOraeClass* internetRadio) {
+    if (auto* radio = dynamic_cast<InternetRadio*>(internetRadio))
+        radio->SwitchToOMSIRadioStation();
+}

@@ -66,7 +66,7 @@ const char* const kFullFile =
     "PauseOnGamePause = 1\nStartupMode = 2\nUnknownKey = kept\nVolumeRangeType = 2\n\n"
     "[InternetRadio]\nAutoUpdateStationName = 0\nIgnoreLowQualityNewStations = 1\n"
     "LatestStationNum = 17\nP0ExtractedURI = http://127.0.0.1/stream?id=1\n"
-    "P0URIHash = 0123456789abcdef\n\n"
+    "P0URIHash = 0123456789abcdef\nReconnectStreams = 0\n\n"
     "[Zzz]\nmine = 1\n\n";
 
 TEST_F(SettingsTest, FileNamesLiveInThePluginFolder) {
@@ -97,6 +97,7 @@ TEST_F(SettingsTest, EveryKeyIsReadAndASaveWritesTheFileBackUnchanged) {
     EXPECT_EQ(Settings::intRadioLatestStationNo, 17u);
     EXPECT_FALSE(Settings::autoUpdateStationName);
     EXPECT_TRUE(Settings::ignoreLowQualityNewStations);
+    EXPECT_FALSE(Settings::reconnectStreams);
     ASSERT_EQ(Settings::CDs.size(), 2u);
     EXPECT_EQ(Settings::CDs[0]->useType, 1);
     EXPECT_EQ(Settings::CDs[0]->directory, L"/music/a");

@@ -25,9 +25,11 @@ awk -v s="$seconds" 'BEGIN { exit !(s >= 1.0) }' || fail "the capture was not he
 awk -v f="$frequency" 'BEGIN { exit !(f > 640 && f < 680) }' || fail "heard $frequency Hz instead of 660 Hz"
 
 # Without a device the mode shows "AUX" and plays nothing.
-sed -i 's/^AUXDevice = .*/AUXDevice =/' "$dir/plugins/wavory_files/wavory.ini"
+sed -i '/^AUXDevice/d' "$dir/plugins/wavory_files/wavory.ini"
 cat > "$work/silent.txt" <<'SCRIPT'
 load-map
+wait 300
+key F3
 wait 300
 key F3
 expect-row 1 "AUX" within 2000
@@ -43,11 +45,11 @@ cat > "$work/disabled.txt" <<'SCRIPT'
 load-map
 wait 300
 key F3
-wait 500
-expect-row-match 1 "EMPTY.*|CD.*"
+expect-row-match 1 "P[0-9]{3}.*" within 1000
 key F3
-wait 500
-expect-row-match 1 "EMPTY.*|CD.*"
+expect-row-match 1 "EMPTY.*|CD.*" within 1000
+key F3
+expect-row-match 1 "P[0-9]{3}.*" within 1000
 quit
 SCRIPT
 run_scenario "$dir" "$work/disabled.txt"

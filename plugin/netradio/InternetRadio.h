@@ -1,0 +1,170 @@
+// The internet radio: a numbered station list kept in "radiostations.m3u", station 0 the
+// simulator's own radio link, the stream's texts on the display, intro scan and random choice,
+// downloads of new stations from the station directories, and a stream that drops is
+// reconnected with back-off. Keys, callbacks and worker threads only raise bits in
+// `pendingActions`; the timer tick works them off in a fixed order.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "media/Playlist.h"
+#include "radio/ClockWrapper.h"
+#include "radio/RazorOraeClass.h"
+#include "radio/SimpleMenu.h"
+#include "radio/TextScroller.h"
+
+class DownloadStationsThread;
+class PlaylistDownloadPlatform;
+class StationZeroResolver;
+class libVLCProcess;
+
+class InternetRadio : public RazorOraeClass {
+public:
+    enum class DisplayMode : std::int32_t {
+        Normal = 0,
+        Menu = 1,
+        Options = 2,
+        DownloadBusy = 3,
+        DownloadDone = 4,
+        SelectPlatform = 5,
+        SelectCountry = 6,
+    };
+
+    enum PendingAction : std::uint32_t {
+        LoadStation = 0x001,
+        AwaitParse = 0x002,
+        StartPlay = 0x004,
+        StopPlay = 0x008,
+        TogglePause = 0x010,
+        DeleteCurrent = 0x080,
+        DownloadDone = 0x100,
+    };
+
+    InternetRadio();
+    // Saves the station list; stops a station 0 search that still runs.
+    ~InternetRadio() override;
+
+    void OnTimerTick() override;
+    void DoLCDOutput(LCD& lcd) override;
+    bool OnKey(KeyCode key) override;
+    void OnPluginStartup() override;
+    void OnGamePause(bool paused) override;
+    void OnPlayPauseKey() override;
+    void OnChangeMode() override;
+    void OnSelectMode() override;
+    void OnInputNext() override {}
+    void OnInputDone(InputResult& result) override;
+    void OnInputAbort() override;
+    void OnRadioMenu() override;
+
+    void DoLoadRadioPlst();
+    void SwitchStation(int target, bool keepInRange, bool direct);
+    void SwitchToOMSIRadioStation();
+    // Starts the search for station 0's stream when the simulator's link has changed.
+    void RefreshOMSIRadioStation();
+
+    // Raised by other threads too (the download thread's DownloadDone).
+    void RaiseActions(std::uint32_t bits) { pendingActions.fetch_or(bits); }
+
+    // State as the display and the tests see it.
+    DisplayMode GetDisplayMode() const { return displayMode; }
+    int GetCurrentStation() const { return currentStation; }
+    int GetPreviousStation() const { return previousStation; }
+    std::size_t GetStationCount();
+    std::wstring GetStationName() const { return stationName; }
+    bool IsIntroActive() const { return introActive; }
+    bool IsRandomActive() const { return randomActive; }
+    bool IsNotResponding() const { return notResponding; }
+    bool IsReconnecting() const { return reconnecting; }
+    bool IsSearchingStationZero() const;
+
+protected:
+    // The download menus and the download thread's hand-over (its own file).
+    void CreateDownloadThread();
+    void DestroyDownloadThread();
+    bool IsDownloadRunning() const;
+    void OnDownloadMenuItem();
+    bool OnDownloadKey(KeyCode key);
+    void DoDownloadDone();
+    void DoDownloadLCDOutput(LCD& lcd);
+
+private:
+    bool Has(std::uint32_t bit) const { return (pendingActions.load() & bit) != 0; }
+    void Clear(std::uint32_t bits) { pendingActions.fetch_and(~bits); }
+    int StationCount();
+
+    // The steps of the tick, in their order.
+    void DoStationZeroOutcome();
+    void DoDeleteCurrent();
+    void DoLoadStation(libVLCProcess* player);
+    void DoAwaitParse(libVLCProcess& player);
+    void DoStartPlay(libVLCProcess& player);
+    void DoTogglePause(int state);
+    void DoResponseTimeout();
+    void DoPlayingConfirmed(int state);
+    void DoReconnect(int state);
+    void DoStreamInfo(libVLCProcess& player);
+    void DoIntro();
+    void DoMessageTimeouts();
+
+    // The address of the current station, or empty when it has none to load.
+    std::wstring CurrentAddress();
+    void LoadAddress(libVLCProcess& player, const std::wstring& address);
+    void ScheduleReconnect();
+    void SaveStations();
+
+    bool OnMenuEnter();
+    bool OnOptionsEnter();
+    void ShowMenu();
+    void ShowNormal();
+    void CopyToClipboard(const std::wstring& text);
+    std::wstring StationLine() const;
+    std::wstring MediaText(std::size_t index) const;
+
+    DisplayMode displayMode = DisplayMode::Normal;
+    std::mutex stationsLock;  // guards `stations`: the download thread merges into it
+    DownloadStationsThread* downloadThread = nullptr;
+    Playlist stations;
+    std::atomic<std::uint32_t> pendingActions{0};
+    int currentStation = 0;
+    int previousStation = 0;
+    bool startRequested = false;
+    std::vector<std::string> mediaInfo;
+    bool awaitingResponse = false;
+    bool notResponding = false;
+    ClockWrapper responseTimer{5.0f};
+    ClockWrapper introTimer;
+    ClockWrapper optionsTimer{4.0f};
+    ClockWrapper downloadDoneTimer{5.0f};
+    ClockWrapper downloadBusyTimer{5.0f};
+    bool introActive = false;
+    bool introSwitched = false;
+    bool introSkipNow = false;
+    bool randomActive = false;
+    int lastStep = 0;
+    TextScroller scroller;
+    SimpleMenu mainMenu;
+    SimpleMenu optionsMenu;
+    SimpleMenu platformMenu;
+    SimpleMenu countryMenu;
+    std::wstring stationName;
+    PlaylistDownloadPlatform* selectedPlatform = nullptr;
+
+    // Station 0's search runs off the tick's thread; the tick takes its outcome.
+    std::unique_ptr<StationZeroResolver> stationZero;
+    // A skip over station 0 (no address) happened since the last switch: no second one.
+    bool stationZeroSkipped = false;
+
+    // Reconnecting a stream that dropped while the driver stays on its station.
+    bool wantPlaying = false;       // Play was asked for and no stop since
+    bool streamLive = false;        // the current station reached the playing state
+    bool reconnecting = false;      // the station dropped and has not played again yet
+    bool reconnectWaiting = false;  // `reconnectTimer` runs towards the next attempt
+    int reconnectDelaySec = 1;
+    ClockWrapper reconnectTimer;
+    ClockWrapper stableTimer{30.0f};  // a stream that plays this long resets the back-off
+};

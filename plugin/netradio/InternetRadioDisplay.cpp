@@ -1,0 +1,55 @@
+// What the internet radio shows on the two rows.
+#include "netradio/InternetRadio.h"
+
+namespace {
+constexpr std::size_t kStationDigits = 3;
+constexpr std::size_t kTitle = 0;
+constexpr std::size_t kNowPlaying = 12;
+
+std::wstring RightAligned(const std::wstring& text, wchar_t fill) {
+    return text.size() >= kStationDigits ? text
+                                         : std::wstring(kStationDigits - text.size(), fill) + text;
+}
+}  // namespace
+
+void InternetRadio::DoLCDOutput(LCD& lcd) {
+    lcd.ClearAllRows();
+    switch (displayMode) {
+        case DisplayMode::Normal:
+            if (!mediaInfo.empty()) lcd.AccessRow(0) << scroller.GetScrolledText();
+            lcd.AccessRow(1) << StationLine();
+            break;
+        case DisplayMode::Menu:
+            lcd.AccessRow(0) << L"INT. RADIO MENU";
+            lcd.AccessRow(1) << mainMenu.GetCurrentIndex() + 1 << L". "
+                             << mainMenu.GetCurrentString();
+            break;
+        case DisplayMode::Options: {
+            const int item = optionsMenu.GetCurrentIndex();
+            lcd.AccessRow(0) << optionsMenu.GetCurrentString() << L" ";
+            if (item == 0) lcd.AccessRow(0) << (introActive ? L"ON" : L"OFF");
+            if (item == 1) lcd.AccessRow(0) << (randomActive ? L"ON" : L"OFF");
+            break;
+        }
+        default:
+            DoDownloadLCDOutput(lcd);
+            break;
+    }
+}
+
+// "P", the station number (or the digits being typed), and what fits of the station's state.
+std::wstring InternetRadio::StationLine() const {
+    std::wstring line = L"P";
+    if (input.IsEnabled()) {
+        const std::string& digits = input.GetDigits();
+        line += RightAligned(std::wstring(digits.begin(), digits.end()), L'-');
+    } else {
+        line += RightAligned(std::to_wstring(currentStation), L'0');
+    }
+    if (introActive) return line + L" INTRO";
+    if (notResponding || reconnecting) return line + L" NO SERVICE";
+    if (mediaInfo.empty()) return line + L" " + stationName;
+    if (MediaText(kNowPlaying).empty()) return line;  // row 0 shows the title or the name
+    if (!MediaText(kTitle).empty()) return line + L" " + MediaText(kTitle);
+    return line + L" " + stationName;
+}

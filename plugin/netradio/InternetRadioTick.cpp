@@ -1,0 +1,247 @@
+// The internet radio's timer tick: the pending actions and the player's state, in order.
+#include <algorithm>
+
+#include "backend/libVLCProcess.h"
+#include "config/Settings.h"
+#include "host/Globals.h"
+#include "host/Log.h"
+#include "media/Utf8Text.h"
+#include "netradio/InternetRadio.h"
+#include "netradio/WebUri.h"
+#include "radio/Radio.h"
+#include "radio/TextHelpers.h"
+
+namespace {
+constexpr int kStatePlaying = 3;
+constexpr int kStateStopped = 5;
+constexpr int kStateEnded = 6;
+constexpr int kStateError = 7;
+constexpr int kParsedDone = 4;
+constexpr int kParsePending = 0;
+constexpr int kMaxReconnectDelaySec = 30;
+constexpr std::size_t kTitle = 0;
+constexpr std::size_t kNowPlaying = 12;
+}  // namespace
+
+void InternetRadio::OnTimerTick() {
+    DoStationZeroOutcome();
+    libVLCProcess* player = Generic::process;
+    const int state = player ? player->GetState() : -1;
+    DoDeleteCurrent();
+    if (Has(LoadStation)) DoLoadStation(player);
+    if (player) {
+        if (Has(AwaitParse)) DoAwaitParse(*player);
+        if (Has(StartPlay)) DoStartPlay(*player);
+        if (Has(StopPlay)) {
+            Clear(StopPlay);
+            wantPlaying = false;
+            player->Stop();
+        }
+    }
+    if (Has(TogglePause)) DoTogglePause(state);
+    if (Has(DownloadDone)) DoDownloadDone();
+    DoResponseTimeout();
+    DoPlayingConfirmed(state);
+    DoReconnect(state);
+    if (player) DoStreamInfo(*player);
+    DoIntro();
+    DoMessageTimeouts();
+    scroller.Update();
+}
+
+void InternetRadio::DoDeleteCurrent() {
+    if (!Has(DeleteCurrent)) return;
+    Clear(DeleteCurrent);
+    if (currentStation <= 0) return;
+    {
+        std::lock_guard<std::mutex> hold(stationsLock);
+        if (static_cast<std::size_t>(currentStation) > stations.Count()) return;
+        stations.Remove(static_cast<std::size_t>(currentStation - 1));
+    }
+    SwitchStation(currentStation, false, false);
+}
+
+std::wstring InternetRadio::CurrentAddress() {
+    if (currentStation == 0) {
+        if (Settings::intRadioZeroChannelExtractedLink.empty()) return {};
+        Log() << L"Loading OMSI station";
+        return Settings::intRadioZeroChannelExtractedLink;
+    }
+    std::lock_guard<std::mutex> hold(stationsLock);
+    if (currentStation < 0 || static_cast<std::size_t>(currentStation) > stations.Count())
+        return {};
+    const PlaylistItem& entry = stations[static_cast<std::size_t>(currentStation - 1)];
+    stationName = entry.title;
+    return entry.uri;
+}
+
+void InternetRadio::DoLoadStation(libVLCProcess* player) {
+    Clear(LoadStation);  // before any skip below raises it again
+    ShowNormal();
+    if (Generic::radio) Generic::radio->SetStatus(Normal);
+    if (currentStation == 0 && Settings::intRadioZeroChannelExtractedLink.empty()) {
+        // A step onto station 0 without an address goes on in its direction, once: with an
+        // empty list it would come back to station 0 at every tick.
+        if ((lastStep == 1 || lastStep == -1) && !stationZeroSkipped) {
+            Log() << L"OMSI station not available";
+            SwitchStation(currentStation + lastStep, false, true);
+            stationZeroSkipped = true;
+            return;
+        }
+    }
+    const std::wstring address = CurrentAddress();
+    if (player) LoadAddress(*player, address);
+}
+
+void InternetRadio::LoadAddress(libVLCProcess& player, const std::wstring& address) {
+    const auto uri =
+        address.empty() ? std::nullopt : WebUri::AbsoluteUri(EncodeUtf8Lenient(address));
+    if (!uri || WebUri::Scheme(*uri) == "file") {
+        // Nothing to play here: the last station must not go on under this number.
+        if (!address.empty()) Log() << L"Not a stream address: " << address;
+        player.Stop();
+        mediaInfo.clear();
+        awaitingResponse = false;
+        startRequested = false;
+        wantPlaying = false;
+        streamLive = false;
+        Clear(AwaitParse | StartPlay);
+        return;
+    }
+    Log() << "Loading path " << *uri;
+    if (player.GetMediaParsedState() == kParsePending) player.StopParsing();
+    player.LoadPath(*uri);
+    player.DoParseLoaded();
+    awaitingResponse = true;
+    notResponding = false;
+    startRequested = false;
+    streamLive = false;
+    responseTimer.Start();
+    mediaInfo.clear();
+    RaiseActions(AwaitParse);
+}
+
+void InternetRadio::DoAwaitParse(libVLCProcess& player) {
+    if (player.GetMediaParsedState() != kParsedDone) return;
+    if (Generic::radio) Generic::radio->UpdateTrackInfo();
+    if (player.GetLength() == 0) {
+        RaiseActions(StartPlay);
+    } else {
+        Log() << L"Error: This URL does not point to stream";
+    }
+    Clear(AwaitParse);
+}
+
+void InternetRadio::DoStartPlay(libVLCProcess& player) {
+    Clear(StartPlay);
+    awaitingResponse = false;
+    Log() << L"Playing...";
+    player.Play();
+    startRequested = true;
+    wantPlaying = true;
+    Settings::intRadioLatestStationNo = static_cast<unsigned>(currentStation);
+}
+
+void InternetRadio::DoTogglePause(int state) {
+    Clear(TogglePause);
+    if (state == kStatePlaying) RaiseActions(StopPlay);
+    if (state == kStateStopped) RaiseActions(StartPlay);
+}
+
+void InternetRadio::DoResponseTimeout() {
+    if (!awaitingResponse || !responseTimer.Tick() || notResponding) return;
+    if (introActive) {
+        introSkipNow = true;
+        introSwitched = false;
+    }
+    Log() << L"Warning: station not responding";
+    notResponding = true;
+    if (reconnecting && !reconnectWaiting) ScheduleReconnect();
+}
+
+void InternetRadio::DoPlayingConfirmed(int state) {
+    if (!startRequested || state != kStatePlaying) return;
+    notResponding = false;
+    startRequested = false;
+    introSwitched = false;
+    introSkipNow = false;
+    if (introActive) {
+        introTimer.SetTickPoint(static_cast<float>(Settings::intro_sec));
+        introTimer.Start();
+    }
+    streamLive = true;
+    stableTimer.Start();
+    if (reconnecting) {
+        Log() << L"Reconnected to station " << currentStation;
+        reconnecting = false;
+    }
+}
+
+// A stream that stopped on its own while its station stays chosen is loaded again after 1 s,
+// 2 s, 4 s … at most 30 s; one that then plays for a while starts the back-off over.
+void InternetRadio::DoReconnect(int state) {
+    if (!Settings::reconnectStreams) return;
+    if (streamLive && stableTimer.Tick()) reconnectDelaySec = 1;
+    const bool stopped = state == kStateStopped || state == kStateEnded || state == kStateError;
+    if (streamLive && wantPlaying && stopped) {
+        Log() << L"Stream of station " << currentStation << L" stopped";
+        streamLive = false;
+        reconnecting = true;
+        ScheduleReconnect();
+    } else if (reconnecting && !reconnectWaiting && startRequested &&
+               (state == kStateEnded || state == kStateError)) {
+        startRequested = false;  // this attempt failed after Play
+        ScheduleReconnect();
+    }
+    if (reconnectWaiting && reconnectTimer.Tick()) {
+        reconnectWaiting = false;
+        Log() << L"Reconnecting station " << currentStation;
+        RaiseActions(LoadStation);
+    }
+}
+
+void InternetRadio::ScheduleReconnect() {
+    Log() << L"Reconnecting station " << currentStation << L" in " << reconnectDelaySec << L" s";
+    reconnectWaiting = true;
+    reconnectTimer.SetTickPoint(static_cast<float>(reconnectDelaySec));
+    reconnectTimer.Start();
+    reconnectDelaySec = std::min(reconnectDelaySec * 2, kMaxReconnectDelaySec);
+}
+
+void InternetRadio::DoStreamInfo(libVLCProcess& player) {
+    if (!player.GetMediaInfoChanged()) return;
+    Log() << L"Station info changed";
+    player.GetMediaInfo(mediaInfo);
+    const std::wstring nowPlaying = MediaText(kNowPlaying);
+    const std::wstring title = MediaText(kTitle);
+    if (!nowPlaying.empty()) {
+        Log() << L"Now playing: \"" << Generic::FilterDiac(nowPlaying) << L"\"";
+        scroller.SetText(nowPlaying);
+    } else if (!title.empty()) {
+        scroller.SetText(title);
+    } else {
+        scroller.SetText(stationName);
+    }
+    if (Settings::autoUpdateStationName && currentStation > 0) {
+        std::lock_guard<std::mutex> hold(stationsLock);
+        if (static_cast<std::size_t>(currentStation) <= stations.Count())
+            stations[static_cast<std::size_t>(currentStation - 1)].title = title;
+    }
+}
+
+void InternetRadio::DoIntro() {
+    if (!introActive || introSwitched) return;
+    if (!introSkipNow && !introTimer.Tick()) return;
+    SwitchStation(currentStation + 1, false, false);
+    introSwitched = true;
+    introSkipNow = false;
+}
+
+void InternetRadio::DoMessageTimeouts() {
+    if (displayMode == DisplayMode::Options && optionsTimer.Tick())
+        displayMode = DisplayMode::Normal;
+    if (displayMode == DisplayMode::DownloadDone && downloadDoneTimer.Tick())
+        displayMode = DisplayMode::Normal;
+    if (displayMode == DisplayMode::DownloadBusy && downloadBusyTimer.Tick())
+        displayMode = DisplayMode::Normal;
+}
