@@ -1,8 +1,6 @@
 #include "netradio/InternetRadio.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
@@ -41,31 +39,10 @@ void InternetRadio::DoLoadRadioPlst() {
     Log() << L"Loading stations done.";
 }
 
-// Written beside the old file and renamed over it, so a crash never leaves half a list.
+// The list file is replaced in one step, so a crash never leaves half a list.
 void InternetRadio::SaveStations() {
-    const std::filesystem::path path(EncodeUtf8Lenient(Settings::GetPlaylistFileName()));
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        {
-            std::lock_guard<std::mutex> hold(stationsLock);
-            if (file) stations.WriteM3U(file);
-        }
-        file.flush();
-        if (!file) {
-            Log() << L"Station list not saved: cannot write " << temporary.wstring();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        Log() << L"Station list not saved: " << error.message();
-        std::filesystem::remove(temporary, error);
-    }
+    std::lock_guard<std::mutex> hold(stationsLock);
+    if (!stations.SaveM3U(Settings::GetPlaylistFileName())) Log() << L"Station list could not be saved";
 }
 
 int InternetRadio::StationCount() {
