@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "PanelCommands.h"
+#include "OptionsCommands.h"
 #include "Simulator.h"
 #include "platform/keyboard.h"
 
@@ -75,6 +76,10 @@ const std::map<std::string, CommandShape> kCommands = {
     {"expect-row", {2, 2, true}},      {"expect-row-match", {2, 2, true}}, {"expect-log", {1, 1, true}},
     {"expect-var", {2, 2, true}},      {"dump", {0, 0, false}},           {"quit", {0, 0, false}},
     {"panel-shot", {1, 1, false}},
+    // The options dialog and the plugin's settings page.
+    {"open-options", {0, 0, false}},   {"options-page", {1, 1, false}},   {"options-ok", {0, 0, false}},
+    {"options-cancel", {0, 0, false}}, {"control-set", {2, 2, false}},    {"control-click", {1, 1, false}},
+    {"expect-control", {2, 2, true}},  {"dialog-shot", {1, 1, false}},
 };
 
 std::optional<std::string> CheckArguments(const ScriptCommand& command) {
@@ -96,6 +101,7 @@ std::optional<std::string> CheckArguments(const ScriptCommand& command) {
     }
     if (command.name == "expect-var" && (!ParseInt(a[0], number) || !ParseFloat(a[1], value)))
         return "expect-var takes an index and a number";
+    if (IsOptionsCommand(command.name)) return CheckOptionsArguments(command);
     return std::nullopt;
 }
 
@@ -207,6 +213,8 @@ bool RunCommand(Simulator& simulator, const ScriptCommand& command) {
         Dump(simulator);
     } else if (name == "quit") {
         simulator.Quit();
+    } else if (IsOptionsCommand(name)) {
+        return RunOptionsCommand(simulator, command);
     } else {
         return RunExpectation(simulator, command);
     }

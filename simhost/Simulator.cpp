@@ -49,12 +49,7 @@ void Simulator::CreateHostWindows() {
     std::uint32_t handle = mainWindow_;
     std::memcpy(ownerObject_ + kOwnerHandleOffset, &handle, sizeof handle);
     MakeWindow("Tform_menu3", L"", 0, 0, 300, 600);
-    WindowHandle options = MakeWindow("Tform_options", L"Options", 0, 0, 700, 600);
-    WindowHandle pages = MakeWindow("TPageControl", L"", WS_CHILD | WS_VISIBLE, options, 680, 520);
-    MakeWindow("TTabSheet", L"", WS_CHILD | WS_VISIBLE, pages, 672, 490);
-    MakeWindow("TButton", L"OK", WS_CHILD | WS_VISIBLE, options, 75, 25);
-    MakeWindow("TButton", L"Cancel", WS_CHILD | WS_VISIBLE, options, 75, 25);
-    if (options_.noHost) MakeWindow("NazwaKlasy", L"Wavory", WS_VISIBLE, 0, 700, 1000);
+    optionsDialog_ = std::make_unique<HostOptionsDialog>(options_.noHost);
 }
 
 bool Simulator::FindDescriptor(std::string& libraryPath) {
@@ -103,7 +98,9 @@ bool Simulator::Load(std::string& error) {
 
 void Simulator::Quit() {
     if (!library_) return;
+    optionsDialog_->CloseSettingsWindow();
     pluginFinalize_();
+    optionsDialog_->DestroyWindows();
     platform::FreeLibrary(library_);
     library_ = nullptr;
 }

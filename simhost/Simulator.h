@@ -3,9 +3,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "OptionsDialog.h"
 #include "host/Descriptor.h"
 #include "platform/library.h"
 #include "platform/window.h"
@@ -37,6 +39,7 @@ public:
     std::string Row(int row) const;
 
     const std::vector<std::string>& Messages() const { return messages_; }
+    HostOptionsDialog& Options() { return *optionsDialog_; }
 
     static constexpr int kFrameMs = 10;
 
@@ -61,5 +64,6 @@ private:
     bool mapLoaded_ = false;
     alignas(8) unsigned char ownerObject_[1024] = {};
     platform::WindowHandle mainWindow_ = 0;
+    std::unique_ptr<HostOptionsDialog> optionsDialog_;
     std::vector<std::string> messages_;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Interactive.h"
+#include "OptionsDialog.h"
 #include "Script.h"
 #include "Simulator.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (scriptSource) AnswerChoosersForScripts();
     Simulator simulator(options);
     std::string error;
     if (!simulator.Load(error)) {

@@ -1,7 +1,13 @@
 #include "config/HWNDWrapper.h"
 
-std::map<platform::WindowHandle, HWNDWrapper*> HWNDWrapper::hWndMap;
-std::map<platform::WindowHandle, HWNDDialogWrapper*> HWNDDialogWrapper::hWndDlgMap;
+#include "platform/dialog.h"
+
+// Never destroyed: wrappers owned by the plugin object are destroyed while the library unloads,
+// after statics of this file may already be gone.
+std::map<platform::WindowHandle, HWNDWrapper*>& HWNDWrapper::hWndMap =
+    *new std::map<platform::WindowHandle, HWNDWrapper*>();
+std::map<platform::WindowHandle, HWNDDialogWrapper*>& HWNDDialogWrapper::hWndDlgMap =
+    *new std::map<platform::WindowHandle, HWNDDialogWrapper*>();
 
 void HWNDWrapperBase::Destroy() { platform::DestroyWindow(hWnd); }
 void HWNDWrapperBase::Show(int command) { platform::ShowWindow(hWnd, command); }
@@ -38,8 +44,26 @@ void HWNDWrapperBase::CentreVertical() {
     SetPos(rect.left, (screen.Height() - rect.Height()) / 2);
 }
 
-platform::WindowHandle HWNDWrapperBase::GetControlByID(const std::string& className) const {
-    return platform::FindChild(hWnd, className);
+platform::Rect HWNDWrapperBase::GetPos(platform::WindowHandle relativeTo) const {
+    platform::Rect rect = platform::GetWindowRect(hWnd);
+    // Window rectangles are kept relative to the parent; climb to the window asked for.
+    for (platform::WindowHandle up = platform::GetParent(hWnd);
+         relativeTo && up && up != relativeTo; up = platform::GetParent(up)) {
+        platform::Rect outer = platform::GetWindowRect(up);
+        rect = {rect.left + outer.left, rect.top + outer.top, rect.right + outer.left,
+                rect.bottom + outer.top};
+    }
+    return rect;
+}
+
+platform::WindowHandle HWNDWrapperBase::GetControlByID(int id) const {
+    return platform::GetDlgItem(hWnd, id);
+}
+
+platform::LResult HWNDWrapperBase::PutControlIDMessage(int id, unsigned message,
+                                                       platform::WParam wParam,
+                                                       platform::LParam lParam) {
+    return platform::SendMessage(GetControlByID(id), message, wParam, lParam);
 }
 
 platform::WindowHandle HWNDWrapperBase::GetParentHandle() const {
@@ -101,24 +125,18 @@ HWNDDialogWrapper::~HWNDDialogWrapper() {
 }
 
 bool HWNDDialogWrapper::Create(platform::WindowHandle parent) {
-    platform::RegisterWindowClass(kClassName, &StaticDialogProc);
-    platform::CreateParams params;
-    params.className = kClassName;
-    params.style = platform::WS_CHILD;
-    params.parent = parent;
-    platform::WindowHandle created = platform::CreateWindow(params);
-    if (!created) return false;
-    // The dialog's first message introduces the wrapper to its window.
-    hWnd = created;
-    hWndDlgMap[created] = this;
-    platform::SendMessage(created, platform::WM_INITDIALOG, 0,
-                          reinterpret_cast<platform::LParam>(this));
-    return true;
+    return platform::CreateDialogParam(instance, resourceId, parent, &StaticDialogProc,
+                                       reinterpret_cast<platform::LParam>(this)) != 0;
 }
 
 platform::LResult HWNDDialogWrapper::StaticDialogProc(platform::WindowHandle hwnd, unsigned message,
-                                                      platform::WParam wParam,
-                                                      platform::LParam lParam) {
+                                                      platform::WParam wParam, platform::LParam lParam) {
+    // The dialog's first message introduces the wrapper to its window.
+    if (message == platform::WM_INITDIALOG && lParam) {
+        auto* wrapper = reinterpret_cast<HWNDDialogWrapper*>(lParam);
+        wrapper->hWnd = hwnd;
+        hWndDlgMap[hwnd] = wrapper;
+    }
     auto found = hWndDlgMap.find(hwnd);
     if (found == hWndDlgMap.end()) return 0;
     return found->second->DialogProc(hwnd, message, wParam, lParam);

@@ -28,10 +28,14 @@ public:
     void SetSize(int w, int h);
     void SetPosAndSize(int x, int y, int w, int h);
     void CentreVertical();
-    platform::WindowHandle GetControlByID(const std::string& className) const;
+    // The client area's top-left corner in the coordinates of `relativeTo` (0: the parent).
+    platform::Rect GetPos(platform::WindowHandle relativeTo = 0) const;
+    platform::WindowHandle GetControlByID(int id) const;
     platform::WindowHandle GetParentHandle() const;
     platform::LResult PutMessage(unsigned message, platform::WParam wParam,
                                  platform::LParam lParam);
+    platform::LResult PutControlIDMessage(int id, unsigned message, platform::WParam wParam,
+                                          platform::LParam lParam);
     std::wstring GetTextW() const;
     void SetText(const std::string& text);
     platform::WindowProc Subclass(platform::WindowProc proc);
@@ -64,16 +68,15 @@ protected:
     bool tookOver = false;
 
 private:
-    static std::map<platform::WindowHandle, HWNDWrapper*> hWndMap;
+    static std::map<platform::WindowHandle, HWNDWrapper*>& hWndMap;
 };
 
 class HWNDDialogWrapper : public HWNDWrapperBase {
 public:
-    static constexpr const char* kClassName = "#32770";
-
     HWNDDialogWrapper(int resource, const void* instance)
         : resourceId(resource), instance(instance) {}
     ~HWNDDialogWrapper() override;
+    // Creates the modeless dialog from the template `resource` of the module `instance`.
     bool Create(platform::WindowHandle parent);
     virtual platform::LResult DialogProc(platform::WindowHandle hwnd, unsigned message,
                                          platform::WParam wParam, platform::LParam lParam) = 0;
@@ -85,5 +88,5 @@ public:
 private:
     int resourceId;
     const void* instance;
-    static std::map<platform::WindowHandle, HWNDDialogWrapper*> hWndDlgMap;
+    static std::map<platform::WindowHandle, HWNDDialogWrapper*>& hWndDlgMap;
 };

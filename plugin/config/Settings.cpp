@@ -9,7 +9,6 @@
 #include "platform/utf8.h"
 
 namespace {
-constexpr int kMaxDiscs = 99;
 const std::wstring kGeneric = L"Generic";
 const std::wstring kCDC = L"CDC";
 const std::wstring kInternetRadio = L"InternetRadio";
@@ -76,6 +75,7 @@ std::wstring Settings::directoryAPI = kRealDirectoryAPI;
 std::wstring Settings::directoryRadioBrowser = kRealRadioBrowser;
 std::vector<CD*> Settings::CDs;
 bool Settings::keepFileOnSave = false;
+std::vector<CD*> Settings::removedCDs;
 
 std::wstring Settings::GetSettingsFileName() {
     return OMSI2Misc::GetPluginDirectoryPath() + L"/" + mainFile;
@@ -121,6 +121,14 @@ void Settings::FixIntroSeconds() {
 void Settings::DeleteCDs() {
     for (CD* cd : CDs) delete cd;
     CDs.clear();
+    for (CD* cd : removedCDs) delete cd;
+    removedCDs.clear();
+}
+
+void Settings::RemoveCD(std::size_t index) {
+    if (index >= CDs.size()) return;
+    removedCDs.push_back(CDs[index]);
+    CDs.erase(CDs.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void Settings::ResetToInitialValues() {
@@ -196,7 +204,7 @@ void Settings::ApplyValues() {
 }
 
 void Settings::ApplyCDs() {
-    for (int number = 1; number <= kMaxDiscs; ++number) {
+    for (int number = 1; number <= CDsMax; ++number) {
         std::wstring name = GetINICDNumber(number);
         if (!cfgINI.SectionExists(name)) break;
         INISection& section = cfgINI[name];
@@ -253,11 +261,11 @@ void Settings::StoreValues() {
 }
 
 void Settings::StoreCDs() {
-    for (int number = 1; number <= kMaxDiscs; ++number) {
+    for (int number = 1; number <= CDsMax; ++number) {
         std::wstring name = GetINICDNumber(number);
         if (cfgINI.SectionExists(name)) cfgINI.RemoveSection(name);
     }
-    for (std::size_t k = 0; k < CDs.size() && k < static_cast<std::size_t>(kMaxDiscs); ++k) {
+    for (std::size_t k = 0; k < CDs.size() && k < static_cast<std::size_t>(CDsMax); ++k) {
         const CD* cd = CDs[k];
         INISection& section = cfgINI[GetINICDNumber(static_cast<int>(k) + 1)];
         section[L"UseType"] = cd->useType;

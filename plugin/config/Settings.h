@@ -15,6 +15,10 @@ public:
 
     static INI cfgINI;
 
+    static constexpr int CDsMax = 99;
+    static constexpr int intro_sec_min = 5;
+    static constexpr int intro_sec_max = 15;
+
     // "Generic"
     static bool pauseOnGamePause;
     static int intro_sec;
@@ -61,6 +65,9 @@ public:
     // (and tests).
     static void ResetToInitialValues();
     static void DeleteCDs();
+    // Takes disc `index` out of the list. The disc object lives on until DeleteCDs, since the
+    // CD changer may still hold the disc it plays.
+    static void RemoveCD(std::size_t index);
 
 private:
     static void ApplyValues();
@@ -71,4 +78,5 @@ private:
     // The last load found a file it could not read to its end; saving would overwrite the
     // user's settings with the values in memory, so that file is left as it is.
     static bool keepFileOnSave;
+    static std::vector<CD*> removedCDs;
 };

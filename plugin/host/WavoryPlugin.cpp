@@ -6,11 +6,13 @@
 #include "BuildInfo.h"
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
+#include "config/SettingsDialog.h"
 #include "host/Globals.h"
 #include "host/HostValues.h"
 #include "host/Log.h"
 #include "host/MenuHook.h"
 #include "host/OMSI2Misc.h"
+#include "host/OptionsDialogHook.h"
 #include "netradio/MD5.h"
 #include "netradio/RadioLink.h"
 #include "panel/ExternalPanel.h"
@@ -30,7 +32,7 @@ WavoryPlugin::WavoryPlugin() {
     }
 }
 
-WavoryPlugin::~WavoryPlugin() = default;
+WavoryPlugin::~WavoryPlugin() { delete settingsDialog; }
 
 bool WavoryPlugin::IsOplFileOK() {
     std::wstring path = OMSI2Misc::GetPluginOplFileName(GetPluginFullPath());
@@ -69,6 +71,7 @@ void WavoryPlugin::OnStart() {
     if (Settings::IsReadOnly()) Log() << L"Warning: settings file is marked as read-only. Settings will not be saved.";
     Log() << L"Loading settings...";
     Settings::LoadINI();
+    settingsDialog = new SettingsDialog(GetWindowsInstanceHandle());
     Generic::radio = new Radio();
 
     for (auto& row : rowBuffer) {
@@ -77,7 +80,10 @@ void WavoryPlugin::OnStart() {
     }
     Log() << L"Starting timer";
     timerHandle = platform::SetTimer(0, timerId, timerInterval, &WavoryPlugin::OnTimerStatic);
+    if (Generic::NoOMSI) ShowSettingsWindow();
     CreatePanel();
+    if (!Generic::NoOMSI)
+        OptionsDialogHook::Install(GetHandles()[OMSI2WindowHandles::kOptions], settingsDialog);
 }
 
 void WavoryPlugin::CreatePanel() {
@@ -99,6 +105,17 @@ void WavoryPlugin::CreatePanel() {
     panel->SetRowText(0, L"LOAD MAP TO ACTIVATE");
     panel->SetRowText(1, L"????????????????????");
     Generic::radio->SetPanelLights(panel);
+}
+
+void WavoryPlugin::ShowSettingsWindow() {
+    platform::WindowHandle window = platform::FindTopLevelWindow("NazwaKlasy");
+    if (!window || !settingsDialog->Create(window)) return;
+    settingsDialog->SetPos(0, 270);
+    settingsDialog->SetSize(700, 1000);
+    settingsDialog->Show(platform::SW_SHOW);
+    settingsDialog->Update();
+    platform::Rect rect = platform::GetWindowRect(window);
+    platform::MoveWindow(window, rect.left, rect.top, 500, 660);
 }
 
 void WavoryPlugin::OnFinalize() {

@@ -35,6 +35,8 @@ private:
     void CreateMutex();
     void LogPaths();
     void CreatePanel();
+    // Without the simulator: the settings page in the window of class "NazwaKlasy", if any.
+    void ShowSettingsWindow();
 
     std::uintptr_t timerHandle = 0;
     unsigned timerId = 1;

@@ -30,9 +30,10 @@ CDCPlaylistLoaderThread::~CDCPlaylistLoaderThread() {
     Join();
 }
 
-void CDCPlaylistLoaderThread::SetCD(CD* disc) {
+void CDCPlaylistLoaderThread::SetCD(CD* source) {
     if (IsAlive()) return;
-    cd = disc;
+    if (source) disc = *source;
+    cd = source ? &disc : nullptr;
     stopRequested = false;  // here, not in the thread: a stop right after the launch must hold
 }
 

@@ -34,7 +34,8 @@ public:
     // Stops a running load at the next entry and waits for it.
     ~CDCPlaylistLoaderThread() override;
 
-    // Ignored while a load runs. Call before each Launch.
+    // Ignored while a load runs. Call before each Launch. The loader works on a copy, so the
+    // settings dialog may change or remove the disc while it loads.
     void SetCD(CD* disc);
     int GetLoadCount() const { return loadCount.load(std::memory_order_relaxed); }
     // The tracks of the last load; only valid once the thread has ended. Entries stay owned by
@@ -68,7 +69,8 @@ private:
     bool EnsureChecker();
     void LoadAudioCD();
 
-    CD* cd = nullptr;
+    CD* cd = nullptr;  // null, or &disc
+    CD disc;
     std::atomic<int> loadCount{0};
     Playlist result;
     std::unique_ptr<libVLCProcess> checker;

@@ -1,0 +1,59 @@
+// Between the dialogs' state (dialog.cpp) and their widgets on the screen (dialog_gtk.cpp).
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+
+namespace platform::dialog_detail {
+
+struct ListEntry {
+    std::wstring text;
+    std::uintptr_t data = 0;
+};
+
+// What a control holds besides its window (text, visibility and place are the window's).
+struct ControlState {
+    ControlType type = ControlType::Label;
+    int id = kNoControlId;
+    std::uint32_t style = 0;
+    bool enabled = true;
+    bool checked = false;
+    int radioGroup = 0;  // radio buttons in a row of the template share a group number
+    int limit = 0;
+    std::vector<ListEntry> entries;  // lists: the entries; tab controls: the tabs
+    int selection = -1;
+    int minimum = 0, maximum = 100, pos = 0;
+    int buddy = 0;
+};
+
+// A copy of the control's state; nothing for a window that is not a control.
+std::optional<ControlState> GetState(WindowHandle control);
+
+// What a person does through a widget; the same paths as the scripted user.
+void UserSelectEntry(WindowHandle control, int index);
+void UserStep(WindowHandle upDown, int direction);
+
+}  // namespace platform::dialog_detail
+
+// The widgets. Every function does nothing when there is no display.
+namespace platform::dialog_view {
+
+// Makes the widget of a new dialog or control, placed in its parent's widget when it has one.
+void Create(WindowHandle window);
+// Brings the widget in line with the control's state (entries, check, position, enabled).
+void Refresh(WindowHandle control);
+// Brings the widget in line with its window: visibility, place and size, text.
+void Sync(WindowHandle window);
+// The same for every widget.
+void SyncAll();
+void Destroy(WindowHandle window);
+// Height of the tab row of a tab control; 0 without a widget.
+int TabRowHeight(WindowHandle tab);
+bool SaveImage(WindowHandle dialog, const std::string& path, std::string& error);
+bool WidgetRect(WindowHandle control, Rect& rect);
+// The toolkit's window (a GtkWindow) that holds the window's widget; null if none.
+void* TopLevelWidget(WindowHandle window);
+
+}  // namespace platform::dialog_view
