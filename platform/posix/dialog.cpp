@@ -220,13 +220,15 @@ bool UserSetUpDown(WindowHandle upDown, const ControlState& state, const std::ws
         error = "an up-down takes a number";
         return false;
     }
-    // As a person would: one click at a time towards the number, until it is reached or a
-    // click changes nothing.
+    // As a person would: one click at a time towards the number, until it is reached, passed
+    // or a click changes nothing.
     for (int step = 0; step < kMaxUserSteps; ++step) {
         int pos = UpDownGetPos(upDown);
         if (pos == target) return true;
-        dialog_detail::UserStep(upDown, target > pos ? 1 : -1);
-        if (UpDownGetPos(upDown) == pos) break;
+        int direction = target > pos ? 1 : -1;
+        dialog_detail::StepBy(upDown, direction);
+        int now = UpDownGetPos(upDown);
+        if (now == pos || (now - target) * direction > 0) break;
     }
     if (UpDownGetPos(upDown) != target)
         error = "up-down " + std::to_string(state.id) + " stopped at " +
@@ -270,9 +272,14 @@ void UserSelectEntry(WindowHandle control, int index) {
 
 void UserStep(WindowHandle upDown, int direction) {
     auto state = GetState(upDown);
-    if (!state || state->type != ControlType::UpDown || !state->enabled) return;
+    if (!state) return;
     // A range that runs downwards steps the other way, as the arrows mean "more" and "less".
-    int delta = state->minimum > state->maximum ? -direction : direction;
+    StepBy(upDown, state->minimum > state->maximum ? -direction : direction);
+}
+
+void StepBy(WindowHandle upDown, int delta) {
+    auto state = GetState(upDown);
+    if (!state || state->type != ControlType::UpDown || !state->enabled) return;
     NotifyUpDown notify;
     notify.header = {upDown, static_cast<std::uintptr_t>(state->id), UDN_DELTAPOS};
     notify.pos = state->pos;
@@ -331,12 +338,9 @@ WindowHandle CreateDialogIndirect(const DialogTemplate& dialog, WindowHandle par
     }
     SetWindowProc(window, &DialogWindowProc);
     dialog_view::Create(window);
-    int radioGroup = 0;
-    bool inRadioRow = false;
+    int radioGroup = 1;
     for (const ControlTemplate& control : dialog.controls) {
-        bool radio = control.type == ControlType::RadioButton;
-        if (radio && !inRadioRow) ++radioGroup;
-        inRadioRow = radio;
+        if (control.style & CS_GROUP) ++radioGroup;
         CreateControl(control, window, radioGroup);
     }
     SendMessage(window, WM_INITDIALOG, 0, param);

@@ -33,7 +33,10 @@ std::optional<ControlState> GetState(WindowHandle control);
 
 // What a person does through a widget; the same paths as the scripted user.
 void UserSelectEntry(WindowHandle control, int index);
+// An arrow of an up-down: 1 up, -1 down.
 void UserStep(WindowHandle upDown, int direction);
+// One step of `delta` as the arrows make it: the owner may change or refuse it.
+void StepBy(WindowHandle upDown, int delta);
 
 }  // namespace platform::dialog_detail
 

@@ -32,6 +32,8 @@ enum ControlStyle : std::uint32_t {
     CS_SORT = 0x08,         // lists: entries are kept in the order of their texts
     CS_SETBUDDYINT = 0x10,  // up-downs: the buddy edit shows the position
     CS_DISABLED = 0x20,     // not enabled at start
+    CS_GROUP = 0x40,        // starts another group of radio buttons; until the first, all of a
+                            // dialog's radio buttons form one group
 };
 
 constexpr int kNoControlId = -1;  // labels and frames nobody asks for
