@@ -1,5 +1,6 @@
 // The widgets of dialogs and controls, in GTK 3. Every window keeps its place in pixels
-// relative to its parent; containers are GtkFixed, so the layout is the template's.
+// relative to its parent; containers are GtkLayouts, so the layout is the template's and a
+// child window is cut off at its parent's edge, as on the desktop the plugin was made for.
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -257,7 +258,7 @@ void Create(WindowHandle window) {
     auto state = dialog_detail::GetState(window);
     if (!state) {
         // A dialog: a window of its own at the top, or a plain area inside its parent.
-        widget.container = gtk_fixed_new();
+        widget.container = gtk_layout_new(nullptr, nullptr);
         if (!parent) {
             widget.topLevel = true;
             widget.outer = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -271,9 +272,9 @@ void Create(WindowHandle window) {
         }
         gtk_widget_show(widget.container);
     } else if (state->type == ControlType::TabControl) {
-        widget.container = gtk_fixed_new();
+        widget.container = gtk_layout_new(nullptr, nullptr);
         widget.inner = MakeControl(window, *state);
-        gtk_fixed_put(GTK_FIXED(widget.container), widget.inner, 0, 0);
+        gtk_layout_put(GTK_LAYOUT(widget.container), widget.inner, 0, 0);
         gtk_widget_show(widget.inner);
         widget.outer = widget.container;
     } else {
@@ -282,7 +283,7 @@ void Create(WindowHandle window) {
     }
     g_signal_connect(widget.outer, "destroy", G_CALLBACK(OnWidgetDestroyed), DataOf(window));
     if (widget.parentContainer)
-        gtk_fixed_put(GTK_FIXED(widget.parentContainer), widget.outer, 0, 0);
+        gtk_layout_put(GTK_LAYOUT(widget.parentContainer), widget.outer, 0, 0);
     widgets[window] = widget;
     Refresh(window);
     Sync(window);
@@ -338,7 +339,7 @@ void Sync(WindowHandle window) {
             gtk_window_resize(GTK_WINDOW(widget->outer), width, height);
         } else {
             if (widget->parentContainer)
-                gtk_fixed_move(GTK_FIXED(widget->parentContainer), widget->outer, rect.left,
+                gtk_layout_move(GTK_LAYOUT(widget->parentContainer), widget->outer, rect.left,
                                rect.top);
             gtk_widget_set_size_request(widget->outer, width, height);
             if (widget->inner && widget->inner != widget->outer)
