@@ -11,7 +11,8 @@ namespace {
 
 const char* const kHelp =
     "keys: 0-9 digits, Enter, Backspace = Cancel, a = F1 (mode menu), s = F2 (radio menu), "
-    "d = F3 / SRC, p = pause, m = media key, q = quit; with a display, the panel window's keys work too";
+    "d = F3 / SRC, p = pause, m = media key, o = options dialog, q = quit; with a display, the panel "
+    "window's keys work too";
 
 void Draw(Simulator& simulator) {
     // Return to the start of the two rows and redraw them in place.
@@ -41,6 +42,11 @@ int KeyForByte(int byte) {
     }
 }
 
+void OpenOptions(Simulator& simulator) {
+    std::string error;
+    if (!simulator.Options().Open(error)) std::printf("\n%s\n\n", error.c_str());
+}
+
 }  // namespace
 
 int RunInteractive(Simulator& simulator) {
@@ -58,6 +64,7 @@ int RunInteractive(Simulator& simulator) {
             }
             if (byte == 'p') simulator.SetPause(paused = !paused);
             if (byte == 'm') platform::InjectKeyPress(platform::VK_MEDIA_PLAY_PAUSE);
+            if (byte == 'o') OpenOptions(simulator);
             int key = KeyForByte(byte);
             if (key >= 0) simulator.PressKey(key);
         }
