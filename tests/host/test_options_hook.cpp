@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 
 #include "config/Settings.h"
@@ -44,7 +45,10 @@ ControlTemplate Control(int id, ControlType type, const wchar_t* text, const cha
 class OptionsHookTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        logPath = fs::temp_directory_path() / "wavory_options_hook.log";
+        logPath = fs::temp_directory_path() /
+                  (std::string("wavory_options_hook_") +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                   std::to_string(std::random_device()()) + ".log");
         LoggerInitAt(logPath.string());
         Settings::ResetToInitialValues();
     }
@@ -57,14 +61,16 @@ protected:
 
     void MakeOptions(bool withPages) {
         DialogTemplate form{L"Options", 400, 300, {}, "Tform_options"};
-        if (withPages) form.controls.push_back(Control(kPages, ControlType::TabControl, L"", "TPageControl"));
+        if (withPages)
+            form.controls.push_back(Control(kPages, ControlType::TabControl, L"", "TPageControl"));
         form.controls.push_back(Control(kOK, ControlType::PushButton, L"OK", "TButton"));
         form.controls.push_back(Control(kCancel, ControlType::PushButton, L"Cancel", "TButton"));
         options = CreateDialogIndirect(form, 0, &HostProc, 0);
         pages = GetDlgItem(options, kPages);
         if (pages) {
             TabInsertItem(pages, 0, L"General");
-            hostPage = CreateDialogIndirect(DialogTemplate{L"", 100, 100, {}, "TTabSheet"}, pages, &PageProc, 0);
+            hostPage = CreateDialogIndirect(DialogTemplate{L"", 100, 100, {}, "TTabSheet"}, pages,
+                                            &PageProc, 0);
             ShowWindow(hostPage, SW_SHOW);
         }
         dialog = std::make_unique<SettingsDialog>(&moduleAnchor);
@@ -136,7 +142,8 @@ TEST_F(OptionsHookTest, OkAppliesTheSettingsAndCancelDoesNot) {
     Open();
     Press(kOK);
     EXPECT_TRUE(Settings::fastLoadCD);
-    EXPECT_NE(LogText().find("OMSI settings dialog OK clicked, applying plugin settings"), std::string::npos);
+    EXPECT_NE(LogText().find("OMSI settings dialog OK clicked, applying plugin settings"),
+              std::string::npos);
     EXPECT_FALSE(IsWindowVisible(options));
 }
 
@@ -144,8 +151,9 @@ TEST_F(OptionsHookTest, WithoutAPageControlThereIsNoPage) {
     MakeOptions(false);
     EXPECT_FALSE(OptionsDialogHook::Install(options, dialog.get()));
     EXPECT_EQ(dialog->GetHandle(), 0u);
-    EXPECT_NE(LogText().find("Failed to obtain OMSI config tab control handle. That means no access to plugin "
-                             "settings from GUI."),
+    EXPECT_NE(LogText().find(
+                  "Failed to obtain OMSI config tab control handle. That means no access to plugin "
+                  "settings from GUI."),
               std::string::npos);
     EXPECT_TRUE(OptionsDialogHook::Install(0, dialog.get()));  // no options dialog: nothing to do
 }

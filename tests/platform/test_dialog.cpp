@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <vector>
 
 #include "platform/dialog.h"
@@ -322,7 +323,8 @@ TEST_F(DialogTest, WidgetsSitWhereTheirWindowsAre) {
     EXPECT_EQ(widget.left, 30);
     EXPECT_EQ(widget.top, 40);
 
-    auto path = std::filesystem::temp_directory_path() / "wavory_dialog_test.png";
+    auto path = std::filesystem::temp_directory_path() /
+                ("wavory_dialog_test_" + std::to_string(std::random_device()()) + ".png");
     std::string error;
     ASSERT_TRUE(SaveDialogImage(dialog, path.string(), error)) << error;
     std::ifstream png(path, std::ios::binary);
