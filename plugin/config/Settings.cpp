@@ -1,5 +1,6 @@
 #include "config/Settings.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "host/Log.h"
@@ -174,7 +175,9 @@ void Settings::ApplyValues() {
     INISection& generic = cfgINI[kGeneric];
     pauseOnGamePause = static_cast<bool>(generic[L"PauseOnGamePause"]);
     intro_sec = generic[L"IntroTime"].AsInt(10);
-    FixIntroSeconds();  // a hand-edited 0 would change tracks in the intro scan every tick
+    // A hand-edited 0 would change tracks in the intro scan every tick: the time is kept within
+    // its range, but not put on the dialog's scale of 5, 10 and 15 until the dialog stores it.
+    intro_sec = std::clamp(intro_sec, intro_sec_min, intro_sec_max);
     startupModeIndex = generic[L"StartupMode"].AsInt(1);
     auxDevice = generic[L"AUXDevice"];
     convertCharacters = static_cast<bool>(generic[L"ConvertCharaters"]);

@@ -187,7 +187,7 @@ TEST_F(SettingsTest, HandWrittenDiscSectionsAndIntroTimesAreTakenAsMeant) {
     EXPECT_EQ(wstring_to_utf8(Settings::CDs[0]->directory), "/m\xFCsic");
 
     for (auto [written, read] :
-         std::vector<std::pair<const char*, int>>{{"-3", 5}, {"12", 10}, {"40", 15}}) {
+         std::vector<std::pair<const char*, int>>{{"-3", 5}, {"12", 12}, {"40", 15}}) {
         Write(std::string("[Generic]\nIntroTime = ") + written + "\n");
         Restart();
         EXPECT_EQ(Settings::intro_sec, read) << written;
