@@ -10,6 +10,7 @@
 #include "panel/PanelCharacterMap.h"
 #include "panel/PanelGraphics.h"
 #include "panel/PanelLayout.h"
+#include "panel/SfmlErrorLog.h"
 #include "platform/fs.h"
 #include "platform/native_window.h"
 #include "platform/utf8.h"
@@ -45,6 +46,7 @@ ExternalPanel::ExternalPanel()
 ExternalPanel::~ExternalPanel() {
     if (pumpHook) platform::RemovePumpHook(pumpHook);
     graphics.reset();
+    errorLog.reset();
     if (!hWnd) return;
     platform::KillTimer(hWnd, timerId);
     platform::SetWindowFrameSaver(hWnd, nullptr);
@@ -94,15 +96,16 @@ void ExternalPanel::LoadPictures() {
     std::wstring fontPath = FilePath(directory, L"TELVA-2_5x7_alpha.png");
     if (platform::HasDisplay()) {
         graphics = std::make_unique<Graphics>();
+        if (!errorLog) errorLog = std::make_unique<SfmlErrorLog>();
     } else {
         Log() << L"No display: the panel window is not drawn";
     }
 
     Log() << L"Panel texture path is " << panelPath;
-    if (!graphics || !graphics->panelTexture.loadFromFile(platform::WideToUtf8(panelPath)))
+    if (!graphics || !graphics->panelTexture.loadFromFile(platform::WideToBytes(panelPath)))
         Log() << L"Failed to load panel texture. Make sure that file exists and check permissions.";
     Log() << L"Font path is " << fontPath;
-    if (!graphics || !graphics->font.LoadFromFile(platform::WideToUtf8(fontPath)))
+    if (!graphics || !graphics->font.LoadFromFile(platform::WideToBytes(fontPath)))
         Log() << L"Failed to load font. Make sure this that exists and check permissions.";
     if (!graphics) return;
 

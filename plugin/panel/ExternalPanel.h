@@ -18,6 +18,8 @@ class RenderTarget;
 class RenderWindow;
 }  // namespace sf
 
+class SfmlErrorLog;
+
 class ExternalPanel : public HWNDWrapper, public PanelLights {
 public:
     struct Clickable {
@@ -80,6 +82,7 @@ private:
     // card, which SFML reaches only through a display: made in OnAfterCreate when one exists.
     struct Graphics;
     std::unique_ptr<Graphics> graphics;
+    std::unique_ptr<SfmlErrorLog> errorLog;
     platform::WindowHandle renderSurface = 0;
     std::uintptr_t timerHandle = 0;
     unsigned timerId = 1;

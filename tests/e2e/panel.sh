@@ -66,4 +66,19 @@ quit
 SCRIPT
 run_scenario "$dir" "$dir/convert.txt"
 "$CHECK" "$dir/converted.png" "$sheet" row 0 "AB@Oo"
+
+# Without a display nothing is drawn, yet the panel's keys still reach the radio, and a shot
+# fails with the reason.
+cat > "$dir/nodisplay.txt" <<'SCRIPT'
+load-map
+expect-row-match 1 "^CD 1   1/  2 .*" within 10000
+click Num6
+expect-row-match 1 "^CD 1   2/  2 .*" within 10000
+expect-log "No display: the panel window is not drawn"
+SCRIPT
+(unset DISPLAY && run_scenario "$dir" "$dir/nodisplay.txt")
+status=0
+printf 'panel-shot %s\n' "$dir/none.png" > "$dir/noshot.txt"
+(unset DISPLAY && run_scenario "$dir" "$dir/noshot.txt" 2>/dev/null) || status=$?
+[ "$status" = 1 ] && [ ! -e "$dir/none.png" ] || fail "a shot without a display exited $status"
 echo "panel: all held"
