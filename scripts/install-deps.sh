@@ -9,6 +9,6 @@ $SUDO apt-get install -y --no-install-recommends \
     build-essential cmake ninja-build ccache pkg-config git python3 procps psmisc \
     libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev \
     libvlc-dev vlc-plugin-base libvlc-bin \
-    libsfml-dev libx11-dev libxext-dev libcurl4-openssl-dev liburiparser-dev libpugixml-dev libre2-dev \
+    libsfml-dev libx11-dev libxext-dev libxtst-dev libcurl4-openssl-dev liburiparser-dev libpugixml-dev libre2-dev \
     nlohmann-json3-dev libutfcpp-dev libgtk-3-dev libcdio-dev libpulse-dev \
     pulseaudio pulseaudio-utils sox libsox-fmt-all xvfb xauth

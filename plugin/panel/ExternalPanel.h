@@ -69,6 +69,8 @@ private:
     // The system window follows the panel window's place and visibility.
     void FollowPanelWindow();
     void PumpWindowEvents();
+    // Asks the panel window what a point of the system window (client coordinates) is.
+    platform::LResult HitTest(int clientX, int clientY);
     platform::Point ScreenToClient(platform::Point point) const;
 
     platform::WindowHandle omsiMenuHandle = 0;

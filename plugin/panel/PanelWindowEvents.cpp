@@ -17,6 +17,12 @@ void ExternalPanel::FollowPanelWindow() {
     renderWindow->setVisible(IsVisible());
 }
 
+platform::LResult ExternalPanel::HitTest(int clientX, int clientY) {
+    platform::Rect screen = platform::GetWindowScreenRect(hWnd);
+    return PutMessage(platform::WM_NCHITTEST, 0,
+                      platform::MakePointParam(screen.left + clientX, screen.top + clientY));
+}
+
 void ExternalPanel::PumpWindowEvents() {
     using namespace platform;
     if (!graphics || !graphics->renderWindow) return;
@@ -25,22 +31,22 @@ void ExternalPanel::PumpWindowEvents() {
     while (renderWindow->pollEvent(event)) {
         switch (event.type) {
             case sf::Event::MouseMoved: {
-                sf::Vector2i mouse = sf::Mouse::getPosition();
                 if (dragging) {
+                    // The pointer where it is now: the window follows it, however late.
+                    sf::Vector2i mouse = sf::Mouse::getPosition();
                     Rect parent = GetWindowScreenRect(GetParentHandle());
                     SetPos(mouse.x - grabOffset.x - parent.left,
                            mouse.y - grabOffset.y - parent.top);
                     break;
                 }
-                if (PutMessage(WM_NCHITTEST, 0, MakePointParam(mouse.x, mouse.y)) == HTCLIENT)
+                if (HitTest(event.mouseMove.x, event.mouseMove.y) == HTCLIENT)
                     PutMessage(WM_MOUSEMOVE, 0,
                                MakePointParam(event.mouseMove.x, event.mouseMove.y));
                 break;
             }
             case sf::Event::MouseButtonPressed: {
                 if (event.mouseButton.button != sf::Mouse::Left) break;
-                sf::Vector2i mouse = sf::Mouse::getPosition();
-                if (PutMessage(WM_NCHITTEST, 0, MakePointParam(mouse.x, mouse.y)) == HTCAPTION) {
+                if (HitTest(event.mouseButton.x, event.mouseButton.y) == HTCAPTION) {
                     dragging = true;
                     grabOffset = {event.mouseButton.x, event.mouseButton.y};
                 } else {
@@ -55,8 +61,7 @@ void ExternalPanel::PumpWindowEvents() {
                     dragging = false;
                     break;
                 }
-                sf::Vector2i mouse = sf::Mouse::getPosition();
-                if (PutMessage(WM_NCHITTEST, 0, MakePointParam(mouse.x, mouse.y)) == HTCLIENT)
+                if (HitTest(event.mouseButton.x, event.mouseButton.y) == HTCLIENT)
                     PutMessage(WM_LBUTTONUP, 0,
                                MakePointParam(event.mouseButton.x, event.mouseButton.y));
                 break;
