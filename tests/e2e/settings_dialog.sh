@@ -89,7 +89,7 @@ reset_ini
 sed -i 's/^\[Generic\]$/[Generic]\nAUX = 1\nAUXDevice = gone.device/' "$ini"
 scenario dialog_aux ""
 expect_value Generic AUXDevice "gone.device"
-expect_value Generic StartupMode 1
+expect_value Generic StartupMode 2
 if pactl info >/dev/null 2>&1; then
     # With capture devices: the one chosen is stored by its name.
     reset_ini
