@@ -89,6 +89,8 @@ protected:
     bool IsDownloadRunning() const;
     void OnDownloadMenuItem();
     bool OnDownloadKey(KeyCode key);
+    // Hands `selectedPlatform` to the download thread and starts it.
+    void StartDownload();
     void DoDownloadDone();
     void DoDownloadLCDOutput(LCD& lcd);
 

@@ -1,27 +1,90 @@
 // The internet radio's downloads from the station directories: the menus that choose a
 // platform and a country, the download thread, and the report of its end.
+#include <memory>
+
 #include "host/Globals.h"
 #include "host/Log.h"
 #include "netradio/InternetRadio.h"
+#include "netradio/platforms/DownloadStationsThread.h"
+#include "netradio/platforms/PlaylistDownloadPlatformSelector.h"
 #include "radio/Radio.h"
 
-void InternetRadio::CreateDownloadThread() {}
+void InternetRadio::CreateDownloadThread() {
+    for (const std::wstring& name : PlaylistDownloadPlatformSelector::GetPlatformsNames())
+        platformMenu.AddItem(name);
+    downloadThread =
+        new DownloadStationsThread(stations, stationsLock, [this] { RaiseActions(DownloadDone); });
+}
 
-void InternetRadio::DestroyDownloadThread() {}
+// Stops a download that still runs (at its next request) and waits for it, so that its merge
+// is in the list before the list is saved.
+void InternetRadio::DestroyDownloadThread() {
+    delete downloadThread;
+    downloadThread = nullptr;
+    delete selectedPlatform;
+    selectedPlatform = nullptr;
+}
 
-bool InternetRadio::IsDownloadRunning() const { return false; }
+bool InternetRadio::IsDownloadRunning() const {
+    return downloadThread && downloadThread->IsAlive();
+}
 
 void InternetRadio::OnDownloadMenuItem() {
     platformMenu.MoveToFirst();
     displayMode = DisplayMode::SelectPlatform;
 }
 
+namespace {
+// The platform object, once chosen, is the mode's until the thread takes it.
+void Replace(PlaylistDownloadPlatform*& held, PlaylistDownloadPlatform* platform) {
+    delete held;
+    held = platform;
+}
+}  // namespace
+
 bool InternetRadio::OnDownloadKey(KeyCode key) {
     if (key == Key::Cancel) {
-        displayMode = displayMode == DisplayMode::SelectCountry ? DisplayMode::SelectPlatform
-                                                                : DisplayMode::Menu;
+        if (displayMode == DisplayMode::SelectCountry) {
+            Replace(selectedPlatform, nullptr);
+            displayMode = DisplayMode::SelectPlatform;
+        } else {
+            displayMode = DisplayMode::Menu;
+        }
+        return true;
+    }
+    if (key != Key::Enter) return true;
+    if (displayMode == DisplayMode::SelectPlatform) {
+        Replace(selectedPlatform,
+                PlaylistDownloadPlatformSelector::GetPlatform(platformMenu.GetCurrentIndex() + 1)
+                    .release());
+        if (!selectedPlatform) return true;
+        if (selectedPlatform->HasSupportCountries()) {
+            countryMenu.ClearItems();
+            for (const std::wstring& country : selectedPlatform->GetCountries())
+                countryMenu.AddItem(country);
+            countryMenu.MoveToFirst();
+            displayMode = DisplayMode::SelectCountry;
+        } else {
+            StartDownload();
+        }
+    } else if (displayMode == DisplayMode::SelectCountry && selectedPlatform) {
+        selectedPlatform->SetCountryIndex(countryMenu.GetCurrentIndex());
+        StartDownload();
     }
     return true;
+}
+
+void InternetRadio::StartDownload() {
+    if (IsDownloadRunning()) {
+        displayMode = DisplayMode::DownloadBusy;
+        downloadBusyTimer.Start();
+        return;
+    }
+    downloadThread->SetDownloadPlatform(
+        std::unique_ptr<PlaylistDownloadPlatform>(selectedPlatform));
+    selectedPlatform = nullptr;
+    downloadThread->Launch();
+    ShowNormal();
 }
 
 void InternetRadio::DoDownloadDone() {

@@ -16,6 +16,7 @@
 #include "host/Log.h"
 #include "netradio/platforms/DownloadStationsThread.h"
 #include "netradio/platforms/IcecastPlaylist.h"
+#include "netradio/platforms/MyOnlineRadioPlaylist.h"
 #include "netradio/platforms/OpenFMPlaylist.h"
 #include "netradio/platforms/PlaylistDownloadPlatformSelector.h"
 #include "netradio/platforms/RadioBrowserPlaylist.h"
@@ -207,6 +208,38 @@ TEST_F(DirectoryDownload, EachPlatformAppendsItsNewStationsAfterTheList) {
     EXPECT_NE(log.find("Download new stations started"), std::string::npos);
     EXPECT_NE(log.find("Got 3 new stations"), std::string::npos);  // a duplicate among them
     EXPECT_NE(log.find("Added http://stream.test:8000/12"), std::string::npos);
+}
+
+TEST_F(DirectoryDownload, CountryServiceStationsFollowTheirRedirects) {
+    FakeDirectoryServer server({
+        {"/radio-api/get-radios", Json(R"({"radios":[
+            {"r_name":"Moved","r_stream_url":"{base}/r/1"},
+            {"r_name":"Second server","r_stream_url":"",
+             "streamServers":[{"rsu_url":""},{"rsu_url":"{base}/r/2"}]},
+            {"r_name":"Loop","r_stream_url":"{base}/loop"},
+            {"r_name":"Gone","r_stream_url":"{base}/gone"},
+            {"r_name":"Nowhere","r_stream_url":"","streamServers":[]}]})")},
+        {"/r/1", FakeReply("", 302, "text/plain", {{"Location", "{base}/live/1"}})},
+        {"/r/2", FakeReply("", 302, "text/plain", {{"Location", "/live/2"}})},
+        {"/loop", FakeReply("", 302, "text/plain", {{"Location", "{base}/loop"}})},
+        {"/live/1", FakeReply("", 200, "audio/mpeg")},
+        {"/live/2", FakeReply("", 200, "audio/mpeg")},
+    });
+    ASSERT_TRUE(server.Started());
+    std::vector<std::string> hosts(MyOnlineRadioPlaylist::kCountryCount, "127.0.0.1:9");
+    hosts[2] = server.Base();
+    auto platform = std::make_unique<MyOnlineRadioPlaylist>(hosts);
+    EXPECT_EQ(platform->GetCountries().size(), 10u);
+    EXPECT_EQ(platform->GetCountries()[2], L"UK");
+    platform->SetCountryIndex(2);
+    ASSERT_TRUE(Download(std::move(platform)));
+    std::wstring base = Wide(server.Base());
+    Pairs list = Stations();
+    ASSERT_EQ(list.size(), 6u);
+    EXPECT_EQ(Pairs(list.begin() + 2, list.end()), (Pairs{{L"Moved", base + L"/live/1"},
+                                                          {L"Second server", base + L"/live/2"},
+                                                          {L"Loop", base + L"/loop"},
+                                                          {L"Gone", base + L"/gone"}}));
 }
 
 TEST_F(DirectoryDownload, HostileServicesEndTheDownloadWithTheListUnchanged) {

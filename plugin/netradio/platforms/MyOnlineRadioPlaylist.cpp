@@ -1,15 +1,15 @@
 #include "netradio/platforms/MyOnlineRadioPlaylist.h"
 
+#include <algorithm>
+
 #include "host/Log.h"
 #include "media/Utf8Text.h"
+#include "netradio/LinkExtractor.h"
 #include "netradio/platforms/DirectoryConnection.h"
 #include "netradio/platforms/DirectoryText.h"
 
-MyOnlineRadioPlaylist::MyOnlineRadioPlaylist(std::vector<std::string> countryHosts,
-                                             RedirectResolver resolver)
-    : PlaylistDownloadPlatform(true),
-      countryHosts_(std::move(countryHosts)),
-      resolver_(std::move(resolver)) {}
+MyOnlineRadioPlaylist::MyOnlineRadioPlaylist(std::vector<std::string> countryHosts)
+    : PlaylistDownloadPlatform(true), countryHosts_(std::move(countryHosts)) {}
 
 std::vector<std::wstring> MyOnlineRadioPlaylist::GetCountries() {
     return {L"Poland",  L"Germany", L"UK",      L"France",   L"Hungary",
@@ -73,10 +73,14 @@ Playlist MyOnlineRadioPlaylist::Get() {
     }
     // A station whose redirects cannot be followed, or that is left when time is up, keeps the
     // address of the answer.
+    LinkExtractor::Limits redirects;
+    redirects.redirectTimeoutMs = std::min(kRedirectTimeoutMs, limits.requestTimeoutMs);
+    redirects.abort = limits.abort;
+    LinkExtractor extractor(redirects);
     for (PlaylistItem& station : stations.items) {
-        if (!resolver_ || connection.Stopped()) break;
+        if (connection.Stopped()) break;
         std::wstring resolved;
-        resolver_(station.uri, resolved);
+        extractor.ExtractFromRedirects(station.uri, resolved);
         if (!resolved.empty()) {
             if (std::optional<std::wstring> safe =
                     directory::StationAddress(EncodeUtf8Lenient(resolved)))

@@ -1,7 +1,6 @@
 // Platform 3: ten country services of one network, each with its own host; every station's
 // address is resolved through its redirects before it is added.
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,13 +9,13 @@
 
 class MyOnlineRadioPlaylist : public PlaylistDownloadPlatform {
 public:
-    // Sets `result` to the address that `url` finally leads to, or leaves it unchanged.
-    using RedirectResolver = std::function<void(const std::wstring& url, std::wstring& result)>;
     static constexpr int kCountryCount = 10;
+    // One request of a station's redirect chain.
+    static constexpr int kRedirectTimeoutMs = 10000;
 
     // `countryHosts`: one host (or scheme, host and port) per country, in the order of
     // GetCountries.
-    MyOnlineRadioPlaylist(std::vector<std::string> countryHosts, RedirectResolver resolver);
+    explicit MyOnlineRadioPlaylist(std::vector<std::string> countryHosts);
     Playlist Get() override;
     std::vector<std::wstring> GetCountries() override;
 
@@ -26,5 +25,4 @@ public:
 
 private:
     std::vector<std::string> countryHosts_;
-    RedirectResolver resolver_;
 };

@@ -58,7 +58,7 @@ std::unique_ptr<PlaylistDownloadPlatform> PlaylistDownloadPlatformSelector::GetP
                 Setting(Settings::directoryStaticListStreamHost));
         case 3:
             return std::make_unique<MyOnlineRadioPlaylist>(
-                CommaSeparated(Settings::directoryCountryHosts), nullptr);
+                CommaSeparated(Settings::directoryCountryHosts));
         case 4:
             return std::make_unique<RadioDePlaylist>(Setting(Settings::directoryAPI),
                                                      ignoreLowQuality);

@@ -31,7 +31,7 @@ struct FakeReply {
     int status;
     std::string type;
     std::map<std::string, std::string> headers;
-    std::string behaviour;  // "", "drip", "endless" or "hangup"
+    std::string behaviour;  // "", "drip", "endless", "hangup" or "slow"
 };
 
 struct SeenRequest {

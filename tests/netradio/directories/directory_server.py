@@ -9,7 +9,8 @@ REPLY: {"status": 200, "type": "...", "body64": base64 of the body, "headers": {
         "behaviour": one of
            "drip"     the body one byte every half second,
            "endless"  a body without end (stops after 60 s or 256 MiB),
-           "hangup"   the connection is closed without an answer}
+           "hangup"   the connection is closed without an answer,
+           "slow"     the answer after two seconds}
 "{base}" in a header value or a body stands for "http://127.0.0.1:<port>".
 
 GET /_requests answers the requests seen so far as JSON: [[method, path, user agent, client
@@ -63,7 +64,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             behaviour = reply.get("behaviour", "")
             status = reply.get("status", 200)
             content_type = reply.get("type", "application/json")
-            if behaviour == "hangup":
+            if behaviour == "slow":
+                time.sleep(2)
+                self.send_body(status, content_type, body, headers, with_body)
+            elif behaviour == "hangup":
                 self.close_connection = True
             elif behaviour == "drip":
                 self.drip(status, content_type, body)
