@@ -340,7 +340,7 @@ void Sync(WindowHandle window) {
         } else {
             if (widget->parentContainer)
                 gtk_layout_move(GTK_LAYOUT(widget->parentContainer), widget->outer, rect.left,
-                               rect.top);
+                                rect.top);
             gtk_widget_set_size_request(widget->outer, width, height);
             if (widget->inner && widget->inner != widget->outer)
                 gtk_widget_set_size_request(widget->inner, width, height);
@@ -479,6 +479,11 @@ void* TopLevelWidget(WindowHandle window) {
     if (!widget || !widget->outer) return nullptr;
     GtkWidget* top = gtk_widget_get_toplevel(widget->outer);
     return gtk_widget_is_toplevel(top) ? top : nullptr;
+}
+
+void* ControlWidget(WindowHandle control) {
+    Widget* widget = Find(control);
+    return widget ? widget->inner : nullptr;
 }
 
 }  // namespace platform::dialog_view

@@ -58,5 +58,7 @@ bool SaveImage(WindowHandle dialog, const std::string& path, std::string& error)
 bool WidgetRect(WindowHandle control, Rect& rect);
 // The toolkit's window (a GtkWindow) that holds the window's widget; null if none.
 void* TopLevelWidget(WindowHandle window);
+// The control's own widget (a GtkButton, GtkEntry, GtkComboBox, GtkNotebook…); null if none.
+void* ControlWidget(WindowHandle control);
 
 }  // namespace platform::dialog_view
