@@ -129,6 +129,23 @@ for tab in cdc internet_radio other; do [ -s "$shots/$tab.png" ] || fail "no pic
 python3 "$SOURCE_DIR/tests/e2e/png_diff.py" "$shots/other.png" "$SOURCE_DIR/tests/e2e/reference/dialog_other.png" 0.02 ||
     fail "the Other tab does not look like its reference"
 
+# "Edit" and "Edit radio stations" open the files in the desktop's application for them: here a
+# stand-in editor that notes what it was given.
+reset_ini
+mkdir -p "$dir/xdg/data/applications" "$dir/xdg/config"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$dir/edited.txt" > "$dir/xdg/editor.sh"
+chmod +x "$dir/xdg/editor.sh"
+printf '[Desktop Entry]\nType=Application\nName=Test editor\nExec=%s %%f\nMimeType=text/plain;audio/x-mpegurl;\n' \
+    "$dir/xdg/editor.sh" > "$dir/xdg/data/applications/wavory-test-editor.desktop"
+printf '[Default Applications]\naudio/x-mpegurl=wavory-test-editor.desktop\ntext/plain=wavory-test-editor.desktop\n' \
+    > "$dir/xdg/config/mimeapps.list"
+printf '%s\n' 'open-options' 'options-page "Wavory options"' 'control-set 1006 3' 'control-click 1057' \
+    'control-set 1001 "Internet radio"' 'control-click 1014' 'wait 500' 'quit' > "$dir/edit.txt"
+XDG_DATA_HOME="$dir/xdg/data" XDG_CONFIG_HOME="$dir/xdg/config" run_scenario "$dir" "$dir/edit.txt"
+for _ in $(seq 50); do [ "$(wc -l < "$dir/edited.txt" 2>/dev/null || echo 0)" -ge 2 ] && break; sleep 0.1; done
+grep -qxF "$(ini_value CD03 PlaylistFile)" "$dir/edited.txt" || fail "the playlist was not opened: $(cat "$dir/edited.txt" 2>/dev/null)"
+grep -qxF "$dir/plugins/wavory_files/radiostations.m3u" "$dir/edited.txt" || fail "the station list was not opened"
+
 # A disc made in the dialog plays after the next disc change (needs the sound server).
 if pactl info >/dev/null 2>&1; then
     reset_ini
