@@ -6,14 +6,17 @@ websites do. Python's standard library only; listens on 127.0.0.1 only.
 Paths:
   /                      the radio's web page: an iframe with the player page
   /player.html           the player page: a link to /listen
-  /listen                a redirect to the first station
+  /listen                a redirect to the first station (or the one --page-station names)
   /station<N>            station N: an endless WAV stream (22050 Hz, mono) of its own tone, with
                          ICY titles "<name> - Song 1", "Song 2", ... when the client asks for them
   /station<N>?drop=S     the same, but the connection is closed after S seconds
+  /station<N>?drop=S&down=D   and then the station answers 503 for D seconds, as a server
+                         that restarts
   /silent                accepts the request and never answers
   /stop                  ends the server (from 127.0.0.1 only, which is all it serves)
 
-  stream_server.py [--port N] [--port-file FILE] [--title-seconds S] [--station HZ:NAME ...]
+  stream_server.py [--port N] [--port-file FILE] [--title-seconds S] [--page-station N]
+                   [--station HZ:NAME ...]
 
 With --port 0 the system picks a free port; --port-file receives it once the server listens.
 """
@@ -66,6 +69,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.0"
     stations = []
     title_seconds = 10.0
+    page_station = 1
+    down_until = {}  # station number -> monotonic time until which it answers 503
+    down_lock = threading.Lock()
 
     def log_message(self, *args):
         pass
@@ -95,13 +101,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send_page("<html><body><a href=\"/listen\">Listen live</a></body></html>\n")
             elif url.path == "/listen":
                 self.send_response(302)
-                self.send_header("Location", "/station1")
+                self.send_header("Location", "/station%d" % self.page_station)
                 self.send_header("Content-Length", "0")
                 self.end_headers()
             elif url.path.startswith("/station") and url.path[8:].isdigit() and \
                     1 <= int(url.path[8:]) <= len(self.stations):
+                number = int(url.path[8:])
+                with self.down_lock:
+                    down = self.down_until.get(number, 0) > time.monotonic()
+                if down:
+                    self.send_error(503)
+                    return
                 drop = float(query["drop"][0]) if "drop" in query else None
-                self.stream(self.stations[int(url.path[8:]) - 1], drop)
+                self.stream(self.stations[number - 1], drop)
+                if drop is not None and "down" in query:
+                    with self.down_lock:
+                        self.down_until[number] = time.monotonic() + float(query["down"][0])
             elif url.path == "/silent":
                 time.sleep(3600)
             elif url.path == "/stop":
@@ -156,10 +171,12 @@ def main():
     parser.add_argument("--port", type=int, default=18000)
     parser.add_argument("--port-file")
     parser.add_argument("--title-seconds", type=float, default=10.0)
+    parser.add_argument("--page-station", type=int, default=1)
     parser.add_argument("--station", action="append", help="HZ:NAME, once per station")
     args = parser.parse_args()
     Handler.stations = [Station(spec) for spec in (args.station or DEFAULT_STATIONS)]
     Handler.title_seconds = args.title_seconds
+    Handler.page_station = args.page_station
     server = Server(("127.0.0.1", args.port), Handler)
     if args.port_file:
         with open(args.port_file + ".tmp", "w") as f:
