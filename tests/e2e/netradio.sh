@@ -11,7 +11,11 @@ pactl info >/dev/null 2>&1 || { echo "SKIP: no PulseAudio server (run under scri
 dir="$(make_sim_dir)"
 work="$(mktemp -d /tmp/wavory-netradio.XXXXXX)"
 server=""
-trap '[ -n "$server" ] && kill "$server" 2>/dev/null; kill $(jobs -p) 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$dir" "$work"' EXIT
+cleanup() {
+    for job in $server $(jobs -p); do kill "$job" 2>/dev/null || true; done
+    [ -n "${KEEP:-}" ] || rm -rf "$dir" "$work"
+}
+trap cleanup EXIT
 files="$dir/plugins/wavory_files"
 
 python3 "$SOURCE_DIR/tools/stream_server.py" --port 0 --port-file "$work/port" --title-seconds 1 \
