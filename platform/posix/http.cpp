@@ -260,6 +260,11 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
     char* effective = nullptr;
     if (curl_easy_getinfo(impl->curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
         response.effectiveUrl = effective;
+    long headerBytes = 0;
+    curl_off_t bodyBytes = 0;
+    curl_easy_getinfo(impl->curl, CURLINFO_HEADER_SIZE, &headerBytes);
+    curl_easy_getinfo(impl->curl, CURLINFO_SIZE_DOWNLOAD_T, &bodyBytes);
+    response.bytesReceived = headerBytes + bodyBytes;
     SetOutcome(code, transfer, errorText, response);
     return response;
 }

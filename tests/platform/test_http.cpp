@@ -76,6 +76,7 @@ TEST(Http, HeadersOnlyNeverReadsAStreamBody) {
     EXPECT_EQ(answer.contentType, "audio/mpeg");
     EXPECT_EQ(answer.contentLength, -1);
     EXPECT_TRUE(answer.body.empty());
+    EXPECT_LT(answer.bytesReceived, 200);  // the headers, not a byte of the stream
 }
 
 TEST(Http, FollowsRedirectsOrReportsThem) {

@@ -43,6 +43,7 @@ struct HttpResponse {
     std::string effectiveUrl;      // the address that gave the last answer
     std::string body;
     std::string error;             // a readable reason when outcome is not Ok
+    std::int64_t bytesReceived = 0;  // header and body bytes that reached this side
 };
 
 // A client that keeps its connections open between requests to the same host. One thread
