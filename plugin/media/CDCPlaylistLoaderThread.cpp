@@ -64,7 +64,7 @@ void CDCPlaylistLoaderThread::Entry() {
 
     if (failed) result.Clear();
     if (result.Count() > kMaxTracks) {
-        Log() << L"The disc holds more than " << kMaxTracks << L" tracks; the rest are left out";
+        LogDiscFull();
         result.items.resize(kMaxTracks);
     }
 
@@ -110,6 +110,10 @@ void CDCPlaylistLoaderThread::LoadAudioCD() {
     }
 }
 
+void CDCPlaylistLoaderThread::LogDiscFull() {
+    Log() << L"The disc holds more than " << kMaxTracks << L" tracks; the rest are left out";
+}
+
 bool CDCPlaylistLoaderThread::EnsureChecker() {
     if (checker->ReadAvailable()) return true;
     Log() << L"Media check player is gone; starting it again";
@@ -151,8 +155,12 @@ bool CDCPlaylistLoaderThread::CheckMedia(const std::string& uri) {
 }
 
 bool CDCPlaylistLoaderThread::PlaylistAddPredicate::operator()(const PlaylistItem& item) {
-    if (loader->result.Count() >= kMaxTracks) loader->stopRequested = true;  // the disc is full
     if (loader->stopRequested) return false;
+    if (loader->result.Count() >= kMaxTracks) {
+        loader->LogDiscFull();
+        loader->stopRequested = true;
+        return false;
+    }
     std::optional<std::string> uri = ToAbsoluteURI(item.uri);
     if (!uri) {
         Log() << L"Failed to process " << item.uri;

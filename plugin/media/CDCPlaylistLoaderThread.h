@@ -67,6 +67,7 @@ private:
     template <typename Ready>
     bool WaitFor(Ready ready);
     bool EnsureChecker();
+    void LogDiscFull();
     void LoadAudioCD();
 
     CD* cd = nullptr;  // null, or &disc

@@ -134,6 +134,18 @@ TEST_F(CDCTest, ADiscKeepsAtMostWhatTheRowCanShowAndPreviousLandsOnItsLastTrack)
     EXPECT_NE(LogText().find("more than 999 tracks"), std::string::npos);
 }
 
+TEST_F(CDCTest, TracksNamedOutsideTheBmpOrNotInUtf8Play) {
+    fs::path odd = root / "odd";
+    WriteTone(odd / "04 caf\xE9.wav", 20, 300);
+    WriteTone(odd / "05 \xF0\x9F\x8E\xB5.wav", 20, 400);
+    Settings::CDs[3]->directory = Wide(odd);
+    for (int track : {1, 2}) {
+        GoTo(4, track);
+        PlayUntil(300);
+        EXPECT_EQ(Row(1).find(L"ERROR"), std::wstring::npos) << track;
+    }
+}
+
 TEST_F(CDCTest, ADiscThatCannotBeCheckedShowsAnErrorNotAnEmptyDisc) {
     Settings::fastLoadCD = false;
     fs::remove(root / "plugins/wavory_files/player/wavoryplayer");  // gone while the radio runs
