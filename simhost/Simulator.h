@@ -10,6 +10,7 @@
 #include "OptionsDialog.h"
 #include "host/Descriptor.h"
 #include "platform/library.h"
+#include "platform/plugin_abi.h"
 #include "platform/window.h"
 
 struct SimulatorOptions {
@@ -47,9 +48,9 @@ private:
     void CreateHostWindows();
     bool FindDescriptor(std::string& libraryPath);
 
-    using StartFn = void (*)(void*);
-    using VoidFn = void (*)();
-    using AccessFn = void (*)(unsigned short, float*, bool*);
+    using StartFn = void(PLATFORM_CALL*)(void*);
+    using VoidFn = void(PLATFORM_CALL*)();
+    using AccessFn = void(PLATFORM_CALL*)(unsigned short, float*, bool*);
 
     SimulatorOptions options_;
     platform::LibraryHandle library_ = nullptr;

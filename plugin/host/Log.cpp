@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/local_time.h"
 #include "platform/utf8.h"
 #include "radio/TextHelpers.h"
 
@@ -50,8 +51,7 @@ void LoggerInitAt(const std::string& path) { OpenLog(path); }
 
 std::wstring print_time() {
     std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    std::tm local = platform::LocalTime(now);
     char buffer[64];
     std::strftime(buffer, sizeof buffer, "%c", &local);  // the classic "C" locale
     return L"[" + towstring(buffer) + L"] ";

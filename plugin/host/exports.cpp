@@ -4,8 +4,7 @@
 #include "host/Globals.h"
 #include "host/WavoryPlugin.h"
 #include "panel/ExternalPanel.h"
-
-#define WAVORY_EXPORT extern "C" __attribute__((visibility("default")))
+#include "platform/plugin_abi.h"
 
 namespace {
 
@@ -29,27 +28,30 @@ PanelObject panelObject;
 
 }  // namespace
 
-WAVORY_EXPORT void PluginStart(void* owner) {
+PLATFORM_EXPORT void PLATFORM_CALL PluginStart(void* owner) {
     pluginInitializer.PutTForm(owner);
     OMSI2Plugin::GetInstance()->OnStart();
 }
 
-WAVORY_EXPORT void PluginFinalize() { OMSI2Plugin::GetInstance()->OnFinalize(); }
+PLATFORM_EXPORT void PLATFORM_CALL PluginFinalize() { OMSI2Plugin::GetInstance()->OnFinalize(); }
 
-WAVORY_EXPORT void AccessVariable(unsigned short index, float* value, bool* written) {
+PLATFORM_EXPORT void PLATFORM_CALL AccessVariable(unsigned short index, float* value,
+                                                  bool* written) {
     OMSI2Plugin::GetInstance()->AccessVariable(index, value, written);
 }
 
-WAVORY_EXPORT void AccessStringVariable(unsigned short index, wchar_t* value, bool* written) {
+PLATFORM_EXPORT void PLATFORM_CALL AccessStringVariable(unsigned short index, wchar_t* value,
+                                                        bool* written) {
     OMSI2Plugin::GetInstance()->AccessStringVariable(index, value, written);
 }
 
-WAVORY_EXPORT void AccessSystemVariable(unsigned short index, float* value, bool* written) {
+PLATFORM_EXPORT void PLATFORM_CALL AccessSystemVariable(unsigned short index, float* value,
+                                                        bool* written) {
     OMSI2Plugin::GetInstance()->AccessSystemVariable(index, value, written);
 }
 
-WAVORY_EXPORT void AccessTrigger(unsigned short index, bool* active) {
+PLATFORM_EXPORT void PLATFORM_CALL AccessTrigger(unsigned short index, bool* active) {
     OMSI2Plugin::GetInstance()->AccessTrigger(index, active);
 }
 
-WAVORY_EXPORT void DisableOMSISupport() { Generic::NoOMSI = true; }
+PLATFORM_EXPORT void PLATFORM_CALL DisableOMSISupport() { Generic::NoOMSI = true; }

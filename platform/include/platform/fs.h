@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+#include "platform/path_separator.h"
 
-constexpr char kPathSeparator = '/';
+namespace platform {
 
 struct DirEntry {
     std::string name;

@@ -4,6 +4,7 @@
 // it never raises a signal in the caller.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,7 @@ private:
     bool Reap(bool block);
 
     int pid_ = 0;
+    std::intptr_t processHandle_ = 0;  // where the system names a process by a handle
     bool reaped_ = false;
     int exitCode_ = -1;
     int inputFd_ = -1;   // the child's standard input, our write end

@@ -1,0 +1,22 @@
+# Cross-compiles for 32-bit Windows with Debian's mingw-w64 toolchain (POSIX thread model,
+# so std::thread and std::mutex work).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR i686)
+set(WAVORY_MINGW_TRIPLET i686-w64-mingw32)
+
+set(CMAKE_C_COMPILER ${WAVORY_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${WAVORY_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${WAVORY_MINGW_TRIPLET}-windres)
+set(CMAKE_DLLTOOL ${WAVORY_MINGW_TRIPLET}-dlltool)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${WAVORY_MINGW_TRIPLET} ${WAVORY_WIN32_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# Tests and the stand-in run under Wine.
+find_program(WAVORY_WINE wine)
+if(WAVORY_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${WAVORY_WINE})
+endif()

@@ -1,0 +1,24 @@
+# The player, compiled against Debian's libVLC 3 headers and linked through an import library
+# made here from cmake/win32/libvlc.def. The user puts the 32-bit libvlc.dll, libvlccore.dll
+# and the plugins folder of a VLC 3.0 installation beside wavoryplayer.exe.
+set(LIBVLC_DEF ${CMAKE_SOURCE_DIR}/cmake/win32/libvlc.def)
+set(LIBVLC_IMPORT ${CMAKE_BINARY_DIR}/libvlc/libvlc.dll.a)
+add_custom_command(OUTPUT ${LIBVLC_IMPORT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/libvlc
+    COMMAND ${CMAKE_DLLTOOL} --input-def ${LIBVLC_DEF} --dllname libvlc.dll --output-lib ${LIBVLC_IMPORT}
+    DEPENDS ${LIBVLC_DEF}
+    COMMENT "Making the libVLC import library")
+add_custom_target(libvlc_import DEPENDS ${LIBVLC_IMPORT})
+add_library(libvlc STATIC IMPORTED)
+set_target_properties(libvlc PROPERTIES IMPORTED_LOCATION ${LIBVLC_IMPORT})
+add_dependencies(libvlc libvlc_import)
+
+file(GLOB PLAYER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/player/*.cpp)
+list(FILTER PLAYER_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(playercore STATIC ${PLAYER_SOURCES})
+target_include_directories(playercore PUBLIC ${CMAKE_SOURCE_DIR}/player)
+target_link_libraries(playercore PUBLIC wavoryplatform libvlc Threads::Threads)
+
+add_executable(wavoryplayer ${CMAKE_SOURCE_DIR}/player/main.cpp)
+target_link_libraries(wavoryplayer PRIVATE playercore)
+set_target_properties(wavoryplayer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WAVORY_PLAYER_DIR})

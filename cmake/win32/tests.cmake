@@ -1,0 +1,67 @@
+# Tests cross-built for Windows and run under Wine: the portable core's unit tests and the
+# tests of the Win32 platform layer. GoogleTest is built from Debian's googletest sources.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# Every test runs in the build's own Wine prefix, made once by the first test.
+set(WAVORY_WINE_ENV "WINEPREFIX=${CMAKE_BINARY_DIR}/wine" "WINEDEBUG=-all" "WAVORY_CODEPAGE=WINDOWS-1252"
+    "WAVORY_BUILD_DIR=${CMAKE_BINARY_DIR}" "WAVORY_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+add_test(NAME wine.prefix COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/win32/wine-prefix.sh)
+set_tests_properties(wine.prefix PROPERTIES ENVIRONMENT "${WAVORY_WINE_ENV}" FIXTURES_SETUP wine TIMEOUT 300)
+
+function(wavory_win32_test name)
+    set(target test_${name})
+    add_executable(${target} ${ARGN})
+    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+    target_compile_definitions(${target} PRIVATE
+        WAVORY_BUILD_DIR="${CMAKE_BINARY_DIR}" WAVORY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WAVORY_BIN_DIR})
+    add_test(NAME win32.${name} COMMAND ${target})
+    set_tests_properties(win32.${name} PROPERTIES ENVIRONMENT "${WAVORY_WINE_ENV}" FIXTURES_REQUIRED wine
+        TIMEOUT 600)
+endfunction()
+
+# The portable core's tests that need no player or sound device. Left out, with reason:
+# the radio's tests that start the test player (a shell script), the log tests that delete
+# the log folder while the plugin still holds its log open (Windows refuses that), a fixture
+# that cannot remove the read-only file it made, an expectation spelled with '/' between
+# folders, and the cases built on a 32-bit wchar_t.
+set(WAVORY_WIN32_SKIPPED
+    "RadioTest.*"
+    "SimulatorDirectory.LogStartsAfreshWithMarkAndPrefix"
+    "SimulatorDirectory.LinesFromTwoThreadsNeverInterleave"
+    "SettingsTest.ReadOnlyFileIsNotWritten"
+    "SettingsTest.FileNamesLiveInThePluginFolder"
+    "TextHelpers.Utf8ConversionsRejectWhatTheyCannotCarry")
+list(JOIN WAVORY_WIN32_SKIPPED ":" WAVORY_WIN32_FILTER)
+foreach(folder host radio config netradio)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
+    if(sources)
+        wavory_win32_test(${folder} ${sources})
+        target_link_libraries(test_${folder} PRIVATE wavorycore gtest gmock gtest_main)
+        set_tests_properties(win32.${folder} PROPERTIES
+            ENVIRONMENT "${WAVORY_WINE_ENV};GTEST_FILTER=-${WAVORY_WIN32_FILTER}")
+    endif()
+endforeach()
+
+# The Win32 platform layer, and the plugin DLL as the simulator sees it.
+file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
+wavory_win32_test(platform_win32 ${WIN32_TEST_SOURCES})
+target_link_libraries(test_platform_win32 PRIVATE wavoryplatform gtest gmock gtest_main)
+add_dependencies(test_platform_win32 wavory test_child)
+target_compile_definitions(test_platform_win32 PRIVATE
+    WAVORY_DLL="$<TARGET_FILE:wavory>" WAVORY_TEST_CHILD="$<TARGET_FILE:test_child>")
+
+# The child program that the process and mutex tests start.
+add_executable(test_child ${CMAKE_SOURCE_DIR}/tests/win32/child/child.cpp)
+target_link_libraries(test_child PRIVATE wavoryplatform)
+set_target_properties(test_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WAVORY_BIN_DIR})
+
+# The radio's test player as a Windows program, and the stand-in's radio-core scenarios.
+add_executable(test_player ${CMAKE_SOURCE_DIR}/tests/win32/player/test_player.cpp)
+target_link_libraries(test_player PRIVATE wavoryplatform)
+set_target_properties(test_player PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WAVORY_BIN_DIR})
+add_test(NAME win32.radio_core COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/radio_core.sh)
+set_tests_properties(win32.radio_core PROPERTIES ENVIRONMENT "${WAVORY_WINE_ENV}" FIXTURES_REQUIRED wine
+    TIMEOUT 600)

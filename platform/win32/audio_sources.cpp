@@ -1,0 +1,23 @@
+// Audio capture devices as the wave-in driver lists them; the player opens a device by the
+// same name through DirectShow.
+#include "platform/audio_sources.h"
+
+#include "win32.h"
+// after windows.h
+#include <mmsystem.h>
+
+namespace platform {
+
+std::vector<AudioSource> ListAudioSources(int /*timeoutMs*/) {
+    std::vector<AudioSource> sources;
+    UINT count = waveInGetNumDevs();
+    for (UINT device = 0; device < count; ++device) {
+        WAVEINCAPSW caps{};
+        if (waveInGetDevCapsW(device, &caps, sizeof caps) != MMSYSERR_NOERROR) continue;
+        std::string name = win32::Narrow(caps.szPname);
+        sources.push_back({name, name});
+    }
+    return sources;
+}
+
+}  // namespace platform

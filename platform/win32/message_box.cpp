@@ -1,0 +1,37 @@
+#include "platform/message_box.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/utf8.h"
+#include "win32.h"
+
+namespace platform {
+namespace {
+std::mutex hookMutex;
+MessageBoxHook messageBoxHook;  // guarded by hookMutex
+}  // namespace
+
+void SetMessageBoxHook(MessageBoxHook hook) {
+    std::lock_guard lock(hookMutex);
+    messageBoxHook = std::move(hook);
+}
+
+int ShowMessageBox(WindowHandle owner, const std::wstring& text, const std::wstring& caption,
+                   unsigned flags) {
+    MessageBoxHook hook;
+    {
+        std::lock_guard lock(hookMutex);
+        hook = messageBoxHook;
+    }
+    if (hook) return hook(owner, text, caption, flags);
+    return MessageBoxW(win32::ToHwnd(owner), text.c_str(), caption.c_str(), flags);
+}
+
+void OutputDebugString(const std::wstring& text) {
+    OutputDebugStringW(text.c_str());
+    if (std::getenv("WAVORY_DEBUG")) std::fprintf(stderr, "%s\n", WideToUtf8(text).c_str());
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// A child program for the process and mutex tests. It reads commands from its standard input,
+// one a line, and answers on its standard output:
+//   echo TEXT   prints TEXT          err TEXT   prints TEXT to standard error
+//   hold NAME   takes the named mutex and says "held" or "taken"
+//   big N       prints N bytes of 'x' and a line end
+//   exit N      ends with exit code N
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "platform/named_mutex.h"
+
+int main() {
+    std::unique_ptr<platform::NamedMutex> held;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string command = line.substr(0, line.find(' '));
+        std::string argument = line.size() > command.size() ? line.substr(command.size() + 1) : "";
+        if (command == "echo") {
+            std::cout << argument << std::endl;
+        } else if (command == "err") {
+            std::cerr << argument << std::endl;
+        } else if (command == "hold") {
+            bool existed = false;
+            held = platform::NamedMutex::Create(argument, existed);
+            std::cout << (held ? "held" : existed ? "taken" : "failed") << std::endl;
+        } else if (command == "big") {
+            std::cout << std::string(std::stoul(argument), 'x') << std::endl;
+        } else if (command == "exit") {
+            return std::stoi(argument);
+        }
+    }
+    return 0;
+}

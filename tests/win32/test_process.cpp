@@ -1,0 +1,101 @@
+// Pipes to a child program, its end and exit code, and the named mutex seen from a second
+// process.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "platform/named_mutex.h"
+#include "platform/process.h"
+
+using platform::ChildProcess;
+using platform::IoResult;
+
+namespace {
+
+// Reads from the channel until a line end arrives or five seconds pass.
+std::string ReadLine(ChildProcess& child,
+                     ChildProcess::Channel channel = ChildProcess::Channel::Output) {
+    std::string text;
+    char buffer[4096];
+    for (int i = 0; i < 1000 && text.find('\n') == std::string::npos; ++i) {
+        std::size_t got = 0;
+        IoResult result = child.Read(channel, buffer, sizeof buffer, got, 5000);
+        if (result != IoResult::Done) break;
+        text.append(buffer, got);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+std::string UniqueName(const char* stem) { return stem + std::to_string(std::random_device{}()); }
+
+}  // namespace
+
+TEST(ChildProcess, TalksThroughPipesAndEndsWithItsExitCode) {
+    auto child = ChildProcess::Spawn(WAVORY_TEST_CHILD, true);
+    ASSERT_TRUE(child);
+    EXPECT_GT(child->Pid(), 0);
+    EXPECT_TRUE(child->IsRunning());
+    ASSERT_EQ(child->Write("echo hello pipe\n", 5000), IoResult::Done);
+    EXPECT_EQ(ReadLine(*child), "hello pipe");
+    ASSERT_EQ(child->Write("err to stderr\n", 5000), IoResult::Done);
+    EXPECT_EQ(ReadLine(*child, ChildProcess::Channel::Error), "to stderr");
+
+    // More than a pipe buffer holds, read back whole.
+    ASSERT_EQ(child->Write("big 200000\n", 5000), IoResult::Done);
+    EXPECT_EQ(ReadLine(*child), std::string(200000, 'x'));
+
+    ASSERT_EQ(child->Write("exit 7\n", 5000), IoResult::Done);
+    EXPECT_TRUE(child->WaitForExit(10000));
+    EXPECT_EQ(child->ExitCode(), 7);
+    EXPECT_FALSE(child->IsRunning());
+    char buffer[16];
+    std::size_t got = 0;
+    EXPECT_EQ(child->Read(ChildProcess::Channel::Output, buffer, sizeof buffer, got, 2000),
+              IoResult::Ended);
+    EXPECT_EQ(child->Write("echo nobody\n", 2000), IoResult::Ended);
+}
+
+TEST(ChildProcess, BoundedReadTimesOutAndKillEndsTheChild) {
+    auto child = ChildProcess::Spawn(WAVORY_TEST_CHILD, false);
+    ASSERT_TRUE(child);
+    char buffer[16];
+    std::size_t got = 0;
+    EXPECT_EQ(child->Read(ChildProcess::Channel::Output, buffer, sizeof buffer, got, 100),
+              IoResult::TimedOut);
+    EXPECT_EQ(got, 0u);
+    child->Kill();
+    EXPECT_FALSE(child->IsRunning());
+    EXPECT_TRUE(child->WaitForExit(0));
+}
+
+TEST(ChildProcess, AMissingProgramIsReported) {
+    int error = 0;
+    EXPECT_FALSE(ChildProcess::Spawn("C:\\no\\such\\program.exe", false, &error));
+    EXPECT_NE(error, 0);
+}
+
+TEST(NamedMutex, SeenFromASecondProcessAndFreedWhenItDies) {
+    const std::string name = UniqueName("proc");
+    auto child = ChildProcess::Spawn(WAVORY_TEST_CHILD, false);
+    ASSERT_TRUE(child);
+    ASSERT_EQ(child->Write("hold " + name + "\n", 5000), IoResult::Done);
+    ASSERT_EQ(ReadLine(*child), "held");
+    EXPECT_TRUE(platform::NamedMutexExists(name));
+    bool existed = false;
+    EXPECT_FALSE(platform::NamedMutex::Create(name, existed));
+    EXPECT_TRUE(existed);
+
+    child->Kill();
+    EXPECT_FALSE(platform::NamedMutexExists(name));
+    auto mine = platform::NamedMutex::Create(name, existed);
+    EXPECT_TRUE(mine);
+    EXPECT_FALSE(existed);
+
+    // And the other way round: the child sees ours.
+    auto second = ChildProcess::Spawn(WAVORY_TEST_CHILD, false);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->Write("hold " + name + "\n", 5000), IoResult::Done);
+    EXPECT_EQ(ReadLine(*second), "taken");
+}

@@ -1,0 +1,95 @@
+// Code pages, directory order, file attributes and module paths on Windows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "platform/codepage.h"
+#include "platform/fs.h"
+#include "platform/utf8.h"
+
+namespace fs = std::filesystem;
+
+TEST(CodePage, EveryDefinedByteSurvivesTheRoundTrip) {
+    ASSERT_EQ(platform::CodePageName(), "WINDOWS-1252");
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte) all += static_cast<char>(byte);
+    std::wstring wide = platform::CodePageToWide(all);
+    ASSERT_EQ(wide.size(), all.size());
+    EXPECT_EQ(wide[0x80 - 1], L'\u20AC');  // the euro sign
+    EXPECT_EQ(wide[0xC4 - 1], L'\u00C4');
+    std::string back = platform::WideToCodePage(wide);
+    for (int byte = 1; byte < 256; ++byte) {
+        if (wide[byte - 1] == L'\uFFFD') continue;
+        EXPECT_EQ(static_cast<unsigned char>(back[byte - 1]), byte);
+    }
+    // Characters the code page lacks, one outside the basic plane included, become one "?" each.
+    EXPECT_EQ(platform::WideToCodePage(L"a\u0416\U0001F600b"), "a??b");
+}
+
+TEST(Utf8, WideTextIsUtf16) {
+    EXPECT_EQ(platform::WideToUtf8(L"\u00C4\U0001F600"), "\xC3\x84\xF0\x9F\x98\x80");
+    std::wstring lone = L"a";
+    lone += static_cast<wchar_t>(0xD800);
+    EXPECT_EQ(platform::WideToUtf8(lone), "a\xEF\xBF\xBD");
+}
+
+class Folder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("wavory-fs-" + std::to_string(std::random_device{}()));
+        fs::create_directories(root);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    void Touch(const std::string& utf8Name) { std::ofstream(root / fs::u8path(utf8Name)) << "x"; }
+    std::string Root() const {
+        auto text = root.u8string();
+        return std::string(text.begin(), text.end());
+    }
+    fs::path root;
+};
+
+TEST_F(Folder, ListsByNameIgnoringCaseWithUtf8Names) {
+    for (const char* name :
+         {"b.mp3", "A.mp3", "a10.mp3", "a2.mp3", "_intro.mp3", "\xC3\x84rger.mp3", "Z"})
+        Touch(name);
+    fs::create_directory(root / "cd2");
+    std::vector<std::string> names;
+    for (const auto& entry : platform::ListDirectory(Root())) names.push_back(entry.name);
+    std::vector<std::string> expected = {"A.mp3", "a10.mp3", "a2.mp3",     "b.mp3",
+                                         "cd2",   "Z",       "_intro.mp3", "\xC3\x84rger.mp3"};
+    EXPECT_EQ(names, expected);
+    for (const auto& entry : platform::ListDirectory(Root()))
+        EXPECT_EQ(entry.isDirectory, entry.name == "cd2");
+    EXPECT_TRUE(platform::ListDirectory(Root() + "\\missing").empty());
+}
+
+TEST_F(Folder, AttributesAndCurrentDirectory) {
+    Touch("\xC3\x84.txt");
+    std::string file = Root() + "\\\xC3\x84.txt";
+    auto attributes = platform::GetFileAttributes(file);
+    EXPECT_TRUE(attributes.exists);
+    EXPECT_FALSE(attributes.isDirectory);
+    EXPECT_FALSE(attributes.readOnly);
+    fs::permissions(root / fs::u8path("\xC3\x84.txt"), fs::perms::owner_write,
+                    fs::perm_options::remove);
+    EXPECT_TRUE(platform::GetFileAttributes(file).readOnly);
+    EXPECT_FALSE(platform::GetFileAttributes(Root() + "\\none").exists);
+
+    std::string before = platform::GetCurrentDirectory();
+    ASSERT_TRUE(platform::SetCurrentDirectory(Root()));
+    EXPECT_TRUE(platform::GetFileAttributes("\xC3\x84.txt").exists);
+    ASSERT_TRUE(platform::SetCurrentDirectory(before));
+}
+
+TEST(Modules, PathsOfTheProgram) {
+    std::string program = platform::GetExecutablePath();
+    EXPECT_NE(program.find("test_platform_win32.exe"), std::string::npos) << program;
+    EXPECT_EQ(platform::GetModulePath(reinterpret_cast<const void*>(&platform::GetExecutablePath)),
+              program);
+}
