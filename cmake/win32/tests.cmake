@@ -48,7 +48,7 @@ endforeach()
 # The Win32 platform layer, and the plugin DLL as the simulator sees it.
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
 wavory_win32_test(platform_win32 ${WIN32_TEST_SOURCES})
-target_link_libraries(test_platform_win32 PRIVATE wavoryplatform gtest gmock gtest_main)
+target_link_libraries(test_platform_win32 PRIVATE wavoryplatform gtest gmock gtest_main ws2_32)
 add_dependencies(test_platform_win32 wavory test_child)
 target_compile_definitions(test_platform_win32 PRIVATE
     WAVORY_DLL="$<TARGET_FILE:wavory>" WAVORY_TEST_CHILD="$<TARGET_FILE:test_child>")
