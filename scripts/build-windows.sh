@@ -86,6 +86,7 @@ cmake_dependency() {
     local build=$OUT/deps/build/$(basename "$(dirname "$source")")
     $NICE cmake -S "$source" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw-i686.cmake" \
+        -DWAVORY_WIN32_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$PREFIX" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
     $NICE cmake --build "$build"
     $NICE cmake --install "$build" >/dev/null
@@ -95,6 +96,19 @@ build_dependencies() {
     if [ ! -f "$PREFIX/lib/liburiparser.a" ]; then
         cmake_dependency "$(fetch_source uriparser)" -DURIPARSER_BUILD_DOCS=OFF -DURIPARSER_BUILD_TESTS=OFF \
             -DURIPARSER_BUILD_TOOLS=OFF -DURIPARSER_BUILD_CHAR=ON -DURIPARSER_BUILD_WCHAR_T=ON
+    fi
+    if [ ! -f "$PREFIX/lib/libpugixml.a" ]; then
+        cmake_dependency "$(fetch_source pugixml)" -DPUGIXML_BUILD_TESTS=OFF
+    fi
+    if [ ! -f "$PREFIX/lib/libfreetype.a" ]; then
+        cmake_dependency "$(fetch_source freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+            -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+    fi
+    # SFML's graphics, window and system modules for the panel, on the FreeType above.
+    if [ ! -f "$PREFIX/lib/libsfml-graphics-s.a" ]; then
+        cmake_dependency "$(fetch_source libsfml)" -DSFML_BUILD_AUDIO=OFF -DSFML_BUILD_NETWORK=OFF \
+            -DSFML_USE_SYSTEM_DEPS=ON -DSFML_BUILD_EXAMPLES=OFF -DSFML_BUILD_DOC=OFF \
+            -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2"
     fi
 }
 

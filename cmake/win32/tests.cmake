@@ -23,17 +23,23 @@ function(wavory_win32_test name)
 endfunction()
 
 # The portable core's tests that need no player or sound device. Left out, with reason:
-# the radio's tests that start the test player (a shell script), the log tests that delete
-# the log folder while the plugin still holds its log open (Windows refuses that), a fixture
-# that cannot remove the read-only file it made, an expectation spelled with '/' between
-# folders, and the cases built on a 32-bit wchar_t.
+# the radio's tests that start the test player (a shell script), the station directory
+# downloads (their fake services are a Python program), the log tests that delete the log
+# folder while the plugin still holds its log open (Windows refuses that), a fixture that
+# cannot remove the read-only file it made, an expectation spelled with '/' between folders,
+# file names of bytes that are not UTF-8 (Wine's file system cannot hold them), and the
+# cases that build a character outside the basic plane as one wchar_t (32 bits on Linux).
 set(WAVORY_WIN32_SKIPPED
     "RadioTest.*"
     "SimulatorDirectory.LogStartsAfreshWithMarkAndPrefix"
     "SimulatorDirectory.LinesFromTwoThreadsNeverInterleave"
     "SettingsTest.ReadOnlyFileIsNotWritten"
     "SettingsTest.FileNamesLiveInThePluginFolder"
-    "TextHelpers.Utf8ConversionsRejectWhatTheyCannotCarry")
+    "TextHelpers.Utf8ConversionsCarryEveryCodePointAndNeverThrow"
+    "SimulatorDirectory.LogWritesEveryCharacterAsValidUtf8"
+    "SimulatorDirectory.MainDirectoryWithAnyBytesFindsItsDescriptor"
+    "DirectoryText.NamesAndAddressesForTheListFile"
+    "DirectoryDownload.*")
 list(JOIN WAVORY_WIN32_SKIPPED ":" WAVORY_WIN32_FILTER)
 foreach(folder host radio config netradio)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)

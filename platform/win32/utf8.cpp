@@ -1,12 +1,23 @@
+// Wide text is UTF-16 on Windows: a character outside the basic plane is a surrogate pair.
+// Bytes that are not valid UTF-8 travel as the lone surrogates U+DC80..U+DCFF, which the
+// file system accepts in names, so a path survives bytes -> wide -> bytes here too.
 #include "platform/utf8.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include "win32.h"
 
 namespace platform {
+namespace {
 
-std::string CodePointToUtf8(char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    std::string out;
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kEscapeBase = 0xDC00;  // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
+
+bool IsScalar(char32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF); }
+bool IsEscapedByte(char32_t c) { return c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF; }
+
+void Append(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -22,39 +33,110 @@ std::string CodePointToUtf8(char32_t c) {
         out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
+}
+
+void AppendWide(std::wstring& out, char32_t c) {
+    if (c < 0x10000) {
+        out += static_cast<wchar_t>(c);
+    } else {
+        out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        out += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+}
+
+// The length of the valid UTF-8 sequence at `i` (shortest form, scalar values only), or 0.
+std::size_t ValidSequenceAt(std::string_view s, std::size_t i, char32_t& value) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char lead = byte(i);
+    std::size_t length;
+    char32_t minimum;
+    if (lead < 0x80) {
+        value = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, minimum = 0x80, value = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, minimum = 0x800, value = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, minimum = 0x10000, value = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (s.size() - i < length) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        unsigned char next = byte(i + k);
+        if ((next & 0xC0) != 0x80) return 0;
+        value = (value << 6) | (next & 0x3F);
+    }
+    if (value < minimum || !IsScalar(value)) return 0;
+    return length;
+}
+
+// The character at `i` of UTF-16 text, a pair joined; a lone surrogate stands for itself.
+char32_t NextCharacter(std::wstring_view text, std::size_t& i) {
+    char32_t c = static_cast<char16_t>(text[i++]);
+    if (c >= 0xD800 && c <= 0xDBFF && i < text.size()) {
+        char32_t low = static_cast<char16_t>(text[i]);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            ++i;
+            return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+std::wstring Utf8ToWide(std::string_view bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t value = 0;
+        std::size_t length = ValidSequenceAt(bytes, i, value);
+        if (length == 0) {
+            out += static_cast<wchar_t>(kEscapeBase + static_cast<unsigned char>(bytes[i]));
+            ++i;
+            continue;
+        }
+        AppendWide(out, value);
+        i += length;
+    }
     return out;
 }
 
-// Wide text is UTF-16 here: pairs of surrogates join, a lone one becomes U+FFFD.
-std::string WideToUtf8(const std::wstring& text) {
+std::string WideToBytes(std::wstring_view text) {
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t c = static_cast<char16_t>(text[i]);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-            char32_t low = static_cast<char16_t>(text[i + 1]);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        out += CodePointToUtf8(c);
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = NextCharacter(text, i);
+        if (IsEscapedByte(c))
+            out += static_cast<char>(c - kEscapeBase);
+        else
+            Append(out, IsScalar(c) ? c : kReplacement);
+    }
+    return out;
+}
+
+std::string CodePointToUtf8(char32_t c) {
+    std::string out;
+    Append(out, IsScalar(c) ? c : kReplacement);
+    return out;
+}
+
+std::string WideToUtf8(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t c = NextCharacter(text, i);
+        Append(out, IsScalar(c) ? c : kReplacement);
     }
     return out;
 }
 
 namespace win32 {
 
-std::wstring Widen(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    int size = static_cast<int>(std::min<std::size_t>(utf8.size(), 0x7FFFFFFF));
-    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    if (length <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
-    return wide;
-}
-
-std::string Narrow(std::wstring_view wide) { return WideToUtf8(std::wstring(wide)); }
+std::wstring Widen(std::string_view bytes) { return Utf8ToWide(bytes); }
+std::string Narrow(std::wstring_view wide) { return WideToBytes(wide); }
 
 std::string ErrorText(DWORD error) {
     wchar_t* buffer = nullptr;
@@ -66,7 +148,7 @@ std::string ErrorText(DWORD error) {
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
         text.pop_back();
     std::string result = "error " + std::to_string(error);
-    return text.empty() ? result : result + ": " + Narrow(text);
+    return text.empty() ? result : result + ": " + WideToUtf8(text);
 }
 
 }  // namespace win32

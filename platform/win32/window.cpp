@@ -234,6 +234,19 @@ std::uint32_t GetWindowStyle(WindowHandle window) {
     return static_cast<std::uint32_t>(GetWindowLongW(win32::ToHwnd(window), GWL_STYLE));
 }
 
+std::uint32_t GetWindowExStyle(WindowHandle window) {
+    return static_cast<std::uint32_t>(GetWindowLongW(win32::ToHwnd(window), GWL_EXSTYLE));
+}
+
+Rect GetWindowScreenRect(WindowHandle window) {
+    RECT rect{};
+    if (!::GetWindowRect(win32::ToHwnd(window), &rect)) return {};
+    return {rect.left, rect.top, rect.right, rect.bottom};
+}
+
+void SetFocus(WindowHandle window) { ::SetFocus(win32::ToHwnd(window)); }
+WindowHandle GetFocus() { return win32::FromHwnd(::GetFocus()); }
+
 Rect GetScreenRect() {
     return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }

@@ -19,6 +19,10 @@
 
 namespace {
 
+// The toolkit's window id as the platform layer takes it; the toolkit's type is an integer on
+// some systems and a pointer on others.
+platform::NativeWindow NativeId(sf::WindowHandle handle) { return (platform::NativeWindow)handle; }
+
 constexpr platform::WParam kActive = 1;  // WM_ACTIVATE: the window was activated
 
 std::wstring FilePath(const std::wstring& directory, const wchar_t* name) {
@@ -127,7 +131,7 @@ void ExternalPanel::CreateRenderWindow() {
     HWNDSize size = GetPanelSize();
     graphics->renderWindow = std::make_unique<sf::RenderWindow>(
         sf::VideoMode(size.w, size.h), "", sf::Style::None, sf::ContextSettings());
-    platform::RefuseNativeFocus(graphics->renderWindow->getSystemHandle());
+    platform::RefuseNativeFocus(NativeId(graphics->renderWindow->getSystemHandle()));
     graphics->handCursor.loadFromSystem(sf::Cursor::Hand);
     graphics->arrowCursor.loadFromSystem(sf::Cursor::Arrow);
     ShapeOutline();
@@ -153,8 +157,8 @@ void ExternalPanel::ShapeOutline() {
             inside[static_cast<std::size_t>(y) * width + x] =
                 pixel.r != colorKey.r || pixel.g != colorKey.g || pixel.b != colorKey.b;
         }
-    if (!platform::SetNativeWindowShape(graphics->renderWindow->getSystemHandle(), width, height,
-                                        inside))
+    if (!platform::SetNativeWindowShape(NativeId(graphics->renderWindow->getSystemHandle()), width,
+                                        height, inside))
         Log() << L"Window shapes are not available; the panel stays rectangular";
 }
 

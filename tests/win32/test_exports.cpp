@@ -4,10 +4,16 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Libraries every Windows installation has.
+const std::set<std::string> kSystemLibraries = {"kernel32.dll", "user32.dll",   "gdi32.dll",
+                                                "msvcrt.dll",   "advapi32.dll", "winmm.dll",
+                                                "winhttp.dll",  "ws2_32.dll",   "opengl32.dll"};
 
 std::vector<std::string> ExportedNames(HMODULE image) {
     auto base = reinterpret_cast<const unsigned char*>(image);
@@ -53,10 +59,7 @@ TEST(PluginExports, NeedsNoRuntimeLibrariesBesideTheSystems) {
     for (; import->Name != 0; ++import) {
         std::string name = reinterpret_cast<const char*>(base + import->Name);
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_TRUE(name == "kernel32.dll" || name == "user32.dll" || name == "msvcrt.dll" ||
-                    name == "gdi32.dll" || name == "winmm.dll" || name == "winhttp.dll" ||
-                    name == "advapi32.dll" || name == "ws2_32.dll")
-            << name;
+        EXPECT_TRUE(kSystemLibraries.count(name)) << name;
     }
     FreeLibrary(image);
 }

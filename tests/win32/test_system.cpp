@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/codepage.h"
@@ -34,6 +35,17 @@ TEST(Utf8, WideTextIsUtf16) {
     std::wstring lone = L"a";
     lone += static_cast<wchar_t>(0xD800);
     EXPECT_EQ(platform::WideToUtf8(lone), "a\xEF\xBF\xBD");
+}
+
+TEST(Utf8, BytesThatAreNotUtf8SurviveTheRoundTrip) {
+    for (std::string bytes :
+         {std::string("plain"), std::string("\xFF\xC3("), std::string("\xF0\x9F\x8E\xB5 \xE9t\xE9"),
+          std::string("\xED\xA0\x80")}) {
+        std::wstring wide = platform::Utf8ToWide(bytes);
+        EXPECT_EQ(platform::WideToBytes(wide), bytes);
+    }
+    EXPECT_EQ(platform::Utf8ToWide("\xF0\x9F\x8E\xB5"), L"\U0001F3B5");  // one surrogate pair
+    EXPECT_EQ(platform::WideToUtf8(platform::Utf8ToWide("a\xFF")), "a\xEF\xBF\xBD");
 }
 
 class Folder : public ::testing::Test {
@@ -79,6 +91,8 @@ TEST_F(Folder, AttributesAndCurrentDirectory) {
     fs::permissions(root / fs::u8path("\xC3\x84.txt"), fs::perms::owner_write,
                     fs::perm_options::remove);
     EXPECT_TRUE(platform::GetFileAttributes(file).readOnly);
+    fs::permissions(root / fs::u8path("\xC3\x84.txt"), fs::perms::owner_write,
+                    fs::perm_options::add);
     EXPECT_FALSE(platform::GetFileAttributes(Root() + "\\none").exists);
 
     std::string before = platform::GetCurrentDirectory();
@@ -92,4 +106,26 @@ TEST(Modules, PathsOfTheProgram) {
     EXPECT_NE(program.find("test_platform_win32.exe"), std::string::npos) << program;
     EXPECT_EQ(platform::GetModulePath(reinterpret_cast<const void*>(&platform::GetExecutablePath)),
               program);
+}
+
+TEST_F(Folder, FilesAreReplacedWholeAndReadOnlyOnesKept) {
+    std::string file = Root() + "\\settings.ini";
+    auto read = [&] {
+        std::ifstream in(fs::u8path(file), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(platform::WriteFileAtomically(file, "first"));
+    EXPECT_EQ(read(), "first");
+    auto id = platform::GetFileId(file);
+    ASSERT_TRUE(id);
+    ASSERT_TRUE(platform::WriteFileAtomically(file, std::string(100000, 'y')));
+    EXPECT_EQ(read(), std::string(100000, 'y'));
+    EXPECT_EQ(platform::ListDirectory(Root()).size(), 1u);  // no temporary file left
+
+    fs::permissions(fs::u8path(file), fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_FALSE(platform::WriteFileAtomically(file, "third"));
+    EXPECT_EQ(read(), std::string(100000, 'y'));
+    EXPECT_FALSE(platform::WriteFileAtomically(Root() + "\\missing\\x.ini", "x"));
+    EXPECT_FALSE(platform::GetFileId(Root() + "\\none"));
+    fs::permissions(fs::u8path(file), fs::perms::owner_write, fs::perm_options::add);
 }
