@@ -33,6 +33,7 @@ set_target_properties(uriparser PROPERTIES IMPORTED_LOCATION ${URIPARSER_LIBRARY
     INTERFACE_INCLUDE_DIRECTORIES ${URIPARSER_INCLUDE_DIR} INTERFACE_COMPILE_DEFINITIONS URI_STATIC_BUILD)
 
 find_package(pugixml REQUIRED)
+find_package(re2 REQUIRED)
 # SFML for the panel, built as static libraries on FreeType.
 set(SFML_STATIC_LIBRARIES TRUE)
 find_package(SFML 2.5 REQUIRED COMPONENTS graphics window system)
@@ -42,10 +43,13 @@ set_property(TARGET OpenGL PROPERTY INTERFACE_LINK_LIBRARIES opengl32)
 # The platform layer: on Windows the system's own libraries hold the shared state (one user32
 # per process), so each module links its own static copy.
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+# The dialogs' state and controls are plain code on the window functions, shared with Linux.
+list(APPEND PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/posix/dialog.cpp)
 add_library(wavoryplatform STATIC ${PLATFORM_SOURCES})
 target_include_directories(wavoryplatform PUBLIC ${CMAKE_SOURCE_DIR}/platform/include
     ${CMAKE_SOURCE_DIR}/platform/win32/include)
-target_link_libraries(wavoryplatform PUBLIC Threads::Threads user32 gdi32 winmm winhttp ws2_32)
+target_link_libraries(wavoryplatform PUBLIC Threads::Threads user32 gdi32 winmm winhttp ws2_32 comdlg32 shell32
+    ole32)
 
 # The plugin: the same static core as on Linux, wrapped with the exports.
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/*.cpp)
@@ -61,7 +65,7 @@ configure_file(${CMAKE_SOURCE_DIR}/plugin/host/BuildInfo.h.in ${CMAKE_BINARY_DIR
 
 add_library(wavorycore STATIC ${CORE_SOURCES})
 target_include_directories(wavorycore PUBLIC ${CMAKE_SOURCE_DIR}/plugin ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(wavorycore PUBLIC wavoryplatform Threads::Threads uriparser pugixml::pugixml
+target_link_libraries(wavorycore PUBLIC wavoryplatform Threads::Threads uriparser re2::re2 pugixml::pugixml
     sfml-graphics sfml-window sfml-system)
 
 add_library(wavory SHARED ${CMAKE_SOURCE_DIR}/plugin/host/exports.cpp ${CMAKE_SOURCE_DIR}/cmake/win32/wavory.def)

@@ -24,6 +24,7 @@ install_tools() {
     dpkg -s libvlc-dev >/dev/null 2>&1 || need+=(libvlc-dev)
     dpkg -s googletest >/dev/null 2>&1 || need+=(googletest)
     command -v dpkg-source >/dev/null || need+=(dpkg-dev)
+    [ -f /usr/share/unicode/UnicodeData.txt ] || need+=(unicode-data)
     [ ${#need[@]} -eq 0 ] && return
     dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
     apt-get update
@@ -99,6 +100,16 @@ build_dependencies() {
     fi
     if [ ! -f "$PREFIX/lib/libpugixml.a" ]; then
         cmake_dependency "$(fetch_source pugixml)" -DPUGIXML_BUILD_TESTS=OFF
+    fi
+    if [ ! -f "$PREFIX/lib/libre2.a" ]; then
+        # Debian's source leaves out the generated tables; they are made from unicode-data,
+        # as Debian's own build does.
+        local re2
+        re2=$(fetch_source re2)
+        (cd "$re2" && perl re2/make_perl_groups.pl > re2/perl_groups.cc &&
+            python3 re2/make_unicode_groups.py > re2/unicode_groups.cc &&
+            python3 re2/make_unicode_casefold.py > re2/unicode_casefold.cc)
+        cmake_dependency "$re2" -DRE2_BUILD_TESTING=OFF
     fi
     if [ ! -f "$PREFIX/lib/libfreetype.a" ]; then
         cmake_dependency "$(fetch_source freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \

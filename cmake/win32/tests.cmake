@@ -22,7 +22,8 @@ function(wavory_win32_test name)
         TIMEOUT 600)
 endfunction()
 
-# The portable core's tests that need no player or sound device. Left out, with reason:
+# The portable core's tests that need no player or sound device (the internet radio's tests
+# are left out whole: their loopback servers use POSIX sockets). Left out, with reason:
 # the radio's tests that start the test player (a shell script), the station directory
 # downloads (their fake services are a Python program), the log tests that delete the log
 # folder while the plugin still holds its log open (Windows refuses that), a fixture that
@@ -41,7 +42,7 @@ set(WAVORY_WIN32_SKIPPED
     "DirectoryText.NamesAndAddressesForTheListFile"
     "DirectoryDownload.*")
 list(JOIN WAVORY_WIN32_SKIPPED ":" WAVORY_WIN32_FILTER)
-foreach(folder host radio config netradio)
+foreach(folder host radio config)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)
     if(sources)
         wavory_win32_test(${folder} ${sources})
