@@ -70,13 +70,13 @@ void CommandLoop::FollowMutex(const std::string& argument) { watch_.Start(argume
 void CommandLoop::Volume(const std::string& argument) {
     SplitLine sub = Split(argument);
     if (!sub.hasArgument) {
-        int volume = engine_.GetVolume();  // -1 while there is no audio output
+        int volume = engine_.GetVolume();
         if (EqualsNoCase(sub.word, "get")) {
             Reply(volume);
         } else if (EqualsNoCase(sub.word, "inc")) {
-            if (volume >= 0) engine_.SetVolume(std::min(volume + volumeStep_, 100));
+            engine_.SetVolume(std::min(volume + volumeStep_, 100));
         } else if (EqualsNoCase(sub.word, "dec")) {
-            if (volume >= 0) engine_.SetVolume(std::max(volume - volumeStep_, 0));
+            engine_.SetVolume(std::max(volume - volumeStep_, 0));
         } else {
             log_.Write("vol: Invalid command");
         }
@@ -124,11 +124,13 @@ void CommandLoop::GetOrSet(const std::string& argument, const char* name,
 }
 
 void CommandLoop::Time(const std::string& argument) {
-    GetOrSet(argument, "time", [this] { return engine_.GetTime(); }, &MediaEngine::SetTime);
+    GetOrSet(
+        argument, "time", [this] { return engine_.GetTime(); }, &MediaEngine::SetTime);
 }
 
 void CommandLoop::Channel(const std::string& argument) {
-    GetOrSet(argument, "channel", [this] { return engine_.GetChannel(); }, &MediaEngine::SetChannel);
+    GetOrSet(
+        argument, "channel", [this] { return engine_.GetChannel(); }, &MediaEngine::SetChannel);
 }
 
 void CommandLoop::Track(const std::string& argument) {

@@ -2,28 +2,106 @@
 
 #include <vlc/vlc.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
 #include "CommandLine.h"
 
 namespace player {
 
-std::unique_ptr<MediaEngine> MediaEngine::Create(const std::vector<std::string>& vlcArguments) {
-    std::unique_ptr<MediaEngine> engine(new MediaEngine());
+bool HasScheme(const std::string& location) {
+    // RFC 3986: a letter, then letters, digits, '+', '-' or '.', up to the ':'; libVLC's
+    // locations always go on with "//".
+    std::size_t colon = location.find("://");
+    if (colon == std::string::npos || colon == 0) return false;
+    if (!std::isalpha(static_cast<unsigned char>(location[0]))) return false;
+    for (std::size_t i = 1; i < colon; ++i) {
+        char c = location[i];
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A stream's output reports its volume when it starts; a report this soon after playback
+// began is the output's own default, not the listener's choice.
+constexpr auto kStreamStartWindow = std::chrono::seconds(3);
+
+constexpr libvlc_event_e kPlayerEvents[] = {
+    libvlc_MediaPlayerEncounteredError, libvlc_MediaPlayerEndReached,
+    libvlc_MediaPlayerTimeChanged,      libvlc_MediaPlayerOpening,
+    libvlc_MediaPlayerPlaying,          libvlc_MediaPlayerESAdded,
+    libvlc_MediaPlayerESDeleted,        libvlc_MediaPlayerESSelected,
+    libvlc_MediaPlayerAudioVolume,      libvlc_MediaPlayerMuted,
+    libvlc_MediaPlayerUnmuted,
+};
+
+std::int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+std::unique_ptr<MediaEngine> MediaEngine::Create(const std::vector<std::string>& vlcArguments,
+                                                 LogLine log, LogLine libVlcLog,
+                                                 std::function<void()> onStuck) {
+    std::unique_ptr<MediaEngine> engine(
+        new MediaEngine(std::move(log), std::move(libVlcLog), std::move(onStuck)));
     if (!engine->Start(vlcArguments)) return nullptr;
     return engine;
 }
+
+MediaEngine::MediaEngine(LogLine log, LogLine libVlcLog, std::function<void()> onStuck)
+    : log_(std::move(log)), libVlcLog_(std::move(libVlcLog)), onStuck_(std::move(onStuck)) {}
+
+namespace {
+
+void OnLibVlcLog(void* data, int level, const libvlc_log_t* context, const char* format,
+                 va_list arguments) {
+    if (level < LIBVLC_WARNING) return;
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    const char* module = nullptr;
+    const char* file = nullptr;
+    unsigned line = 0;
+    libvlc_log_get_context(context, &module, &file, &line);
+    std::string entry = std::string("[") + (module ? module : "libvlc") + "] " +
+                        (level >= LIBVLC_ERROR ? "error: " : "warning: ") + OneLine(text);
+    (*static_cast<MediaEngine::LogLine*>(data))(entry);
+}
+
+}  // namespace
 
 bool MediaEngine::Start(const std::vector<std::string>& vlcArguments) {
     std::vector<const char*> argv;
     for (const std::string& argument : vlcArguments) argv.push_back(argument.c_str());
     instance_ = libvlc_new(static_cast<int>(argv.size()), argv.data());
     if (!instance_) return false;
+    if (libVlcLog_) libvlc_log_set(instance_, OnLibVlcLog, &libVlcLog_);
     player_ = libvlc_media_player_new(instance_);
     if (!player_) return false;
+    // The output reports no real volume before its first stream; the player starts at full
+    // volume, not muted.
+    channel_ = libvlc_audio_get_channel(player_);
     libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
-    libvlc_event_attach(events, libvlc_MediaPlayerEncounteredError, OnPlayerError, this);
-    libvlc_event_attach(events, libvlc_MediaPlayerEndReached, OnPlayerEnded, this);
+    for (libvlc_event_e type : kPlayerEvents)
+        libvlc_event_attach(events, type, OnPlayerEvent, this);
+    control_ = std::make_unique<ControlThread>(
+        kStuckLimit,
+        [this](const std::string& call) {
+            log_("libVLC has not returned from \"" + call + "\" for " +
+                 std::to_string(kStuckLimit.count() / 1000) + " s; the player ends");
+            if (onStuck_) onStuck_();
+        },
+        [this] { log_("libVLC is not keeping up; commands are dropped"); });
     worker_ = std::thread(&MediaEngine::ParseWorker, this);
     return true;
 }
@@ -37,23 +115,58 @@ MediaEngine::~MediaEngine() {
         queueSignal_.notify_one();
         worker_.join();
     }
-    if (player_) {
-        libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
-        libvlc_event_detach(events, libvlc_MediaPlayerEncounteredError, OnPlayerError, this);
-        libvlc_event_detach(events, libvlc_MediaPlayerEndReached, OnPlayerEnded, this);
+    auto release = [this] {
+        if (player_) {
+            libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
+            for (libvlc_event_e type : kPlayerEvents)
+                libvlc_event_detach(events, type, OnPlayerEvent, this);
+        }
+        if (current_) {
+            DetachMediaEvents(current_);
+            libvlc_media_release(current_);
+            current_ = nullptr;
+        }
+        if (player_) libvlc_media_player_release(player_);
+        if (instance_) {
+            libvlc_log_unset(instance_);
+            libvlc_release(instance_);
+        }
+    };
+    if (!control_) {
+        release();
+        return;
     }
-    if (current_) {
-        DetachMediaEvents(current_);
-        libvlc_media_release(current_);
+    if (!control_->Finish(release, std::chrono::seconds(5))) {
+        // libVLC hangs: its objects cannot be released, and nothing may outlive them.
+        log_("libVLC could not be released in time");
+        std::_Exit(0);
     }
-    if (player_) libvlc_media_player_release(player_);
-    if (instance_) libvlc_release(instance_);
+    control_.reset();
+}
+
+void MediaEngine::PostInputChange(const char* name, std::function<void()> call) {
+    unsigned epoch = ++wantedEpoch_;
+    time_ = -1;
+    if (trackSetsWaiting_ == 0) audioTrack_ = -1;
+    audioTrackCount_ = -1;
+    control_->Post(name, [this, epoch, call = std::move(call)] {
+        call();
+        doneEpoch_ = epoch;
+    });
 }
 
 void MediaEngine::Load(const std::string& location, const std::string& optionText) {
-    libvlc_media_t* media = libvlc_media_new_location(instance_, location.c_str());
+    bool usable = HasScheme(location);
+    libvlc_media_t* media = nullptr;
+    if (usable) {
+        media = libvlc_media_new_location(instance_, location.c_str());
+    } else {
+        log_("Location without a scheme refused: \"" + OneLine(location.substr(0, 256)) + "\"");
+    }
     {
         std::lock_guard<std::mutex> guard(lock_);
+        rejected_ = Rejected{};
+        rejected_.loaded = !usable;
         ReplaceMedia(media, optionText);
     }
     error_ = false;
@@ -62,21 +175,23 @@ void MediaEngine::Load(const std::string& location, const std::string& optionTex
 
 void MediaEngine::ReplaceMedia(libvlc_media_t* media, const std::string& optionText) {
     parsed_ = false;
-    if (current_) {
-        DetachMediaEvents(current_);
-        libvlc_media_release(current_);
-    }
+    libvlc_media_t* old = current_;
+    if (old) DetachMediaEvents(old);
     current_ = media;
-    if (!current_) {
-        // A location libVLC rejects leaves nothing to play, not the previous media.
-        libvlc_media_player_set_media(player_, nullptr);
-        return;
+    if (media) {
+        for (const std::string& option : CutOptions(optionText)) {
+            libvlc_media_add_option(media, option.c_str());
+        }
+        AttachMediaEvents(media);
+        libvlc_media_retain(media);  // for the control thread's call
     }
-    for (const std::string& option : CutOptions(optionText)) {
-        libvlc_media_add_option(current_, option.c_str());
-    }
-    AttachMediaEvents(current_);
-    libvlc_media_player_set_media(player_, current_);
+    // A location libVLC rejects leaves nothing to play, not the previous media. The old
+    // media is released there too: its last release may wait for its parse to be cancelled.
+    PostInputChange("set media", [this, media, old] {
+        libvlc_media_player_set_media(player_, media);
+        if (media) libvlc_media_release(media);
+        if (old) libvlc_media_release(old);
+    });
 }
 
 void MediaEngine::AttachMediaEvents(libvlc_media_t* media) {
@@ -93,12 +208,20 @@ void MediaEngine::DetachMediaEvents(libvlc_media_t* media) {
 
 void MediaEngine::StartParse() {
     std::lock_guard<std::mutex> guard(lock_);
+    if (rejected_.loaded) rejected_.parseAsked = true;
     if (current_) libvlc_media_parse_with_options(current_, libvlc_media_parse_network, 0);
 }
 
 void MediaEngine::StopParse() {
     std::lock_guard<std::mutex> guard(lock_);
-    if (current_) libvlc_media_parse_stop(current_);
+    if (!current_) return;
+    libvlc_media_t* media = current_;
+    libvlc_media_retain(media);
+    // Cancelling waits for the preparser to let go of the media.
+    control_->Post("stop parse", [media] {
+        libvlc_media_parse_stop(media);
+        libvlc_media_release(media);
+    });
 }
 
 // libVLC sends this from its preparser thread while it holds the media's event lock, where
@@ -151,31 +274,170 @@ void MediaEngine::HandleParsed(libvlc_media_t* media) {
     parsed_ = false;
 }
 
-void MediaEngine::OnPlayerError(const libvlc_event_t*, void* self) {
-    static_cast<MediaEngine*>(self)->error_ = true;
-}
-
-void MediaEngine::OnPlayerEnded(const libvlc_event_t*, void* self) {
-    static_cast<MediaEngine*>(self)->ended_ = true;
+void MediaEngine::OnPlayerEvent(const libvlc_event_t* event, void* self) {
+    auto* engine = static_cast<MediaEngine*>(self);
+    // Until the call that ended the previous input has run, its events are stale.
+    if (!engine->EventsCount()) return;
+    switch (event->type) {
+        case libvlc_MediaPlayerEncounteredError:
+            engine->error_ = true;
+            break;
+        case libvlc_MediaPlayerEndReached:
+            engine->ended_ = true;
+            break;
+        case libvlc_MediaPlayerTimeChanged:
+            engine->time_ = event->u.media_player_time_changed.new_time;
+            engine->PostRefreshAudioValues();
+            break;
+        case libvlc_MediaPlayerOpening:
+            if (engine->time_ < 0) engine->time_ = 0;
+            break;
+        case libvlc_MediaPlayerPlaying:
+            engine->streamStartMs_ = SteadyMilliseconds();
+            engine->PostApplyAudio();
+            engine->PostRefreshAudioValues();
+            break;
+        case libvlc_MediaPlayerESAdded:
+        case libvlc_MediaPlayerESDeleted:
+        case libvlc_MediaPlayerESSelected:
+            engine->PostRefreshAudioValues();
+            break;
+        case libvlc_MediaPlayerAudioVolume: {
+            int reported =
+                static_cast<int>(std::lround(event->u.media_player_audio_volume.volume * 100));
+            if (std::abs(reported - engine->volume_) <= 1) break;
+            bool streamStarting =
+                SteadyMilliseconds() - engine->streamStartMs_ <
+                std::chrono::duration_cast<std::chrono::milliseconds>(kStreamStartWindow).count();
+            // A new stream starts at the output's default: ours wins. Later a change made
+            // outside (a desktop mixer) is taken over.
+            if (streamStarting || engine->applyAudioQueued_) {
+                engine->PostApplyAudio();
+            } else {
+                engine->volume_ = std::clamp(reported, 0, 100);
+            }
+            break;
+        }
+        case libvlc_MediaPlayerMuted:
+        case libvlc_MediaPlayerUnmuted:
+            if ((event->type == libvlc_MediaPlayerMuted) != engine->muted_)
+                engine->PostApplyAudio();
+            break;
+        default:
+            break;
+    }
 }
 
 void MediaEngine::OnMetaChanged(const libvlc_event_t*, void* self) {
     static_cast<MediaEngine*>(self)->infoChanged_ = true;
 }
 
-void MediaEngine::Play() { libvlc_media_player_play(player_); }
-void MediaEngine::Pause() { libvlc_media_player_pause(player_); }
-void MediaEngine::Stop() { libvlc_media_player_stop(player_); }
-void MediaEngine::ToggleMute() { libvlc_audio_set_mute(player_, !libvlc_audio_get_mute(player_)); }
-int MediaEngine::GetVolume() { return libvlc_audio_get_volume(player_); }
-void MediaEngine::SetVolume(int volume) { libvlc_audio_set_volume(player_, volume); }
-std::int64_t MediaEngine::GetTime() { return libvlc_media_player_get_time(player_); }
-void MediaEngine::SetTime(int milliseconds) { libvlc_media_player_set_time(player_, milliseconds); }
-int MediaEngine::GetChannel() { return libvlc_audio_get_channel(player_); }
-void MediaEngine::SetChannel(int channel) { libvlc_audio_set_channel(player_, channel); }
-int MediaEngine::GetAudioTrack() { return libvlc_audio_get_track(player_); }
-void MediaEngine::SetAudioTrack(int track) { libvlc_audio_set_track(player_, track); }
-int MediaEngine::GetAudioTrackCount() { return libvlc_audio_get_track_count(player_); }
+void MediaEngine::PostApplyAudio() {
+    if (applyAudioQueued_.exchange(true)) return;
+    control_->Post("volume", [this] {
+        applyAudioQueued_ = false;
+        libvlc_audio_set_volume(player_, volume_);
+        libvlc_audio_set_mute(player_, muted_ ? 1 : 0);
+    });
+}
+
+void MediaEngine::PostRefreshAudioValues() {
+    if (refreshQueued_.exchange(true)) return;
+    control_->Post("read audio values", [this] {
+        refreshQueued_ = false;
+        ReadPlayerValues();
+    });
+}
+
+void MediaEngine::ReadPlayerValues() {
+    if (!EventsCount()) return;  // an input change is on its way
+    std::int64_t time = libvlc_media_player_get_time(player_);
+    int channel = libvlc_audio_get_channel(player_);
+    int track = libvlc_audio_get_track(player_);
+    int count = libvlc_audio_get_track_count(player_);
+    time_ = time;
+    if (channelSetsWaiting_ == 0) channel_ = channel;
+    if (trackSetsWaiting_ == 0) audioTrack_ = track;
+    audioTrackCount_ = count;
+}
+
+void MediaEngine::ReadPlayerValuesIfIdle() {
+    control_->RunIfIdle([this] { ReadPlayerValues(); });
+}
+
+std::int64_t MediaEngine::GetTime() {
+    ReadPlayerValuesIfIdle();
+    return time_;
+}
+
+int MediaEngine::GetChannel() {
+    ReadPlayerValuesIfIdle();
+    return channel_;
+}
+
+int MediaEngine::GetAudioTrack() {
+    ReadPlayerValuesIfIdle();
+    return audioTrack_;
+}
+
+int MediaEngine::GetAudioTrackCount() {
+    ReadPlayerValuesIfIdle();
+    return audioTrackCount_;
+}
+
+void MediaEngine::Play() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (rejected_.loaded) {
+        rejected_.playAsked = true;
+        error_ = true;
+        return;
+    }
+    control_->Post("play", [this] { libvlc_media_player_play(player_); });
+    PostApplyAudio();
+}
+
+void MediaEngine::Pause() {
+    control_->Post("pause", [this] { libvlc_media_player_pause(player_); });
+}
+
+void MediaEngine::Stop() {
+    std::lock_guard<std::mutex> guard(lock_);
+    PostInputChange("stop", [this] { libvlc_media_player_stop(player_); });
+}
+
+void MediaEngine::ToggleMute() {
+    muted_ = !muted_;
+    PostApplyAudio();
+}
+
+void MediaEngine::SetVolume(int volume) {
+    volume_ = volume;
+    PostApplyAudio();
+}
+
+void MediaEngine::SetTime(int milliseconds) {
+    if (time_ >= 0) time_ = milliseconds;
+    control_->Post("seek",
+                   [this, milliseconds] { libvlc_media_player_set_time(player_, milliseconds); });
+}
+
+void MediaEngine::SetChannel(int channel) {
+    ++channelSetsWaiting_;
+    channel_ = channel;
+    control_->Post("channel", [this, channel] {
+        libvlc_audio_set_channel(player_, channel);
+        --channelSetsWaiting_;
+    });
+}
+
+void MediaEngine::SetAudioTrack(int track) {
+    ++trackSetsWaiting_;
+    audioTrack_ = track;
+    control_->Post("audio track", [this, track] {
+        libvlc_audio_set_track(player_, track);
+        --trackSetsWaiting_;
+    });
+}
 
 std::int64_t MediaEngine::GetDuration() {
     std::lock_guard<std::mutex> guard(lock_);
@@ -184,24 +446,16 @@ std::int64_t MediaEngine::GetDuration() {
 
 int MediaEngine::GetParsedStatus() {
     std::lock_guard<std::mutex> guard(lock_);
+    if (rejected_.loaded) return rejected_.parseAsked ? kParseFailed : 0;
     return current_ ? static_cast<int>(libvlc_media_get_parsed_status(current_)) : -1;
 }
 
+// The media player holds the current media (or is about to: the control thread hands it
+// over), so the current media's state is the player's.
 int MediaEngine::GetState() {
-    libvlc_media_t* media = libvlc_media_player_get_media(player_);
-    if (!media) return -1;
-    int state = static_cast<int>(libvlc_media_get_state(media));
-    libvlc_media_release(media);
-    return state;
-}
-
-libvlc_media_t* MediaEngine::HoldShownMedia() {
-    libvlc_media_t* media = libvlc_media_player_get_media(player_);
-    if (!media && current_) {
-        media = current_;
-        libvlc_media_retain(media);
-    }
-    return media;
+    std::lock_guard<std::mutex> guard(lock_);
+    if (rejected_.loaded) return rejected_.playAsked ? kStateError : kStateNothing;
+    return current_ ? static_cast<int>(libvlc_media_get_state(current_)) : -1;
 }
 
 int MediaEngine::CountTracks(TrackKind kind) {
@@ -209,16 +463,14 @@ int MediaEngine::CountTracks(TrackKind kind) {
                                  : kind == TrackKind::Video ? libvlc_track_video
                                                             : libvlc_track_text;
     std::lock_guard<std::mutex> guard(lock_);
-    libvlc_media_t* media = HoldShownMedia();
-    if (!media) return 0;
+    if (!current_) return 0;
     libvlc_media_track_t** tracks = nullptr;
-    unsigned count = libvlc_media_tracks_get(media, &tracks);
+    unsigned count = libvlc_media_tracks_get(current_, &tracks);
     int matching = 0;
     for (unsigned i = 0; i < count; ++i) {
         if (tracks[i]->i_type == wanted) ++matching;
     }
     if (tracks) libvlc_media_tracks_release(tracks, count);
-    libvlc_media_release(media);
     return matching;
 }
 
@@ -226,14 +478,12 @@ std::vector<std::string> MediaEngine::GetInfo() {
     std::vector<std::string> fields(kMetaFieldCount);
     {
         std::lock_guard<std::mutex> guard(lock_);
-        libvlc_media_t* media = HoldShownMedia();
-        if (media) {
+        if (current_) {
             for (int field = 0; field < kMetaFieldCount; ++field) {
-                char* value = libvlc_media_get_meta(media, static_cast<libvlc_meta_t>(field));
+                char* value = libvlc_media_get_meta(current_, static_cast<libvlc_meta_t>(field));
                 if (value) fields[field] = OneLine(value);
                 libvlc_free(value);
             }
-            libvlc_media_release(media);
         }
     }
     infoChanged_ = false;

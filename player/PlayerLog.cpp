@@ -1,28 +1,73 @@
 #include "PlayerLog.h"
 
-#include <cstdio>
+#include <algorithm>
+
+#include "platform/error_capture.h"
 
 namespace player {
 
+PlayerLog::PlayerLog() = default;
+
+PlayerLog::~PlayerLog() { Close(); }
+
 void PlayerLog::Open() {
-    // freopen closes stderr even when it fails, so first make sure the file can be written.
-    std::FILE* probe = std::fopen(kFileName, "w");
-    if (!probe) return;
-    std::fclose(probe);
-    open_ = std::freopen(kFileName, "w", stderr) != nullptr;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (file_) return;
+        file_ = std::fopen(kFileName, "w");
+        if (!file_) return;
+    }
+    capture_ = platform::ErrorCapture::Start([this](const std::string& line) {
+        WriteFolded(!line.empty() && line.back() == '\r' ? line.substr(0, line.size() - 1) : line);
+    });
 }
 
 void PlayerLog::Write(const std::string& line) {
-    if (!open_) return;
-    // One write per line, so that libVLC's own messages cannot cut into it.
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!file_) return;
+    ReportLeftOut();
+    Emit(line);
+}
+
+void PlayerLog::WriteFolded(const std::string& line) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!file_) return;
+    if (std::find(recent_.begin(), recent_.end(), line) != recent_.end()) {
+        ++leftOut_;
+        return;
+    }
+    recent_.push_back(line);
+    if (recent_.size() > kRecentLines) recent_.pop_front();
+    ReportLeftOut();
+    Emit(line);
+}
+
+void PlayerLog::ReportLeftOut() {
+    if (leftOut_ == 0) return;
+    long long count = leftOut_;
+    leftOut_ = 0;
+    Emit("(" + std::to_string(count) + " lines like recent ones left out)");
+}
+
+void PlayerLog::Emit(const std::string& line) {
+    if (full_) return;
     std::string withEnd = line + '\n';
-    std::fwrite(withEnd.data(), 1, withEnd.size(), stderr);
-    std::fflush(stderr);
+    if (written_ + withEnd.size() > kMaxBytes) {
+        full_ = true;
+        withEnd = "Log size limit reached; later lines are dropped\n";
+    }
+    written_ += withEnd.size();
+    std::fwrite(withEnd.data(), 1, withEnd.size(), file_);
+    std::fflush(file_);
 }
 
 void PlayerLog::Close() {
-    if (open_) std::fflush(stderr);
-    open_ = false;
+    capture_.reset();  // hands on what standard error still holds
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!file_) return;
+    ReportLeftOut();
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 }  // namespace player

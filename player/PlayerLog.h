@@ -1,22 +1,56 @@
-// The player's log "wavoryplayer.txt": standard error is sent into it, truncated at every
-// start, so libVLC's own messages land there too. Each line is flushed at once. When the file
-// cannot be opened the lines are lost and the player works on.
+// The player's log "wavoryplayer.txt" in the working directory, truncated at every start.
+// Standard error is taken over and written into it line by line, so libraries' own messages
+// land there too. Lines come from the command loop and from libVLC's and the capture's
+// threads; each is flushed at once.
+//
+// A player left running without a sound server would otherwise fill the disk with the same
+// few messages: lines from libVLC and standard error that were written lately are counted
+// instead of written again, and the file stops growing at kMaxBytes. The player's own lines
+// are always written (within the limit). When the file cannot be opened the lines are lost
+// and the player works on.
 #pragma once
+#include <cstddef>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
+
+namespace platform {
+class ErrorCapture;
+}
 
 namespace player {
 
 class PlayerLog {
 public:
     static constexpr const char* kFileName = "wavoryplayer.txt";
+    static constexpr std::size_t kMaxBytes = 1024 * 1024;
+    // How many different recent lines are remembered for folding.
+    static constexpr std::size_t kRecentLines = 64;
 
-    // Opens the log in the current working directory.
+    PlayerLog();
+    ~PlayerLog();
+
+    // Opens the log in the current working directory and takes over standard error.
     void Open();
     void Write(const std::string& line);
+    // A line that may repeat endlessly (libVLC, libraries).
+    void WriteFolded(const std::string& line);
     void Close();
 
 private:
-    bool open_ = false;
+    // Need lock_.
+    void Emit(const std::string& line);
+    void ReportLeftOut();
+
+    std::mutex lock_;
+    std::FILE* file_ = nullptr;
+    std::size_t written_ = 0;
+    bool full_ = false;
+    std::deque<std::string> recent_;
+    long long leftOut_ = 0;
+    std::unique_ptr<platform::ErrorCapture> capture_;
 };
 
 }  // namespace player

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kStuckExitCode = 3;
+
 // The plugin that started us is gone: nobody reads our replies any more. The libVLC objects
 // are left to the system, as the command loop may be inside libVLC right now.
 [[noreturn]] void EndWithPlugin() {
@@ -24,14 +26,23 @@ namespace {
     std::_Exit(0);
 }
 
+// libVLC hangs in a call: the player can no longer play anything, yet it would answer every
+// query. Ending lets the plugin start a fresh one.
+[[noreturn]] void EndStuck() {
+    std::fflush(stderr);
+    std::_Exit(kStuckExitCode);
+}
+
 }  // namespace
 
 int main() {
     std::ios::sync_with_stdio(false);
-    auto engine = player::MediaEngine::Create(
-        player::VlcArguments(std::getenv(player::kExtraArgumentsVariable)));
     player::PlayerLog log;
     log.Open();
+    auto engine = player::MediaEngine::Create(
+        player::VlcArguments(std::getenv(player::kExtraArgumentsVariable)),
+        [&log](const std::string& line) { log.Write(line); },
+        [&log](const std::string& line) { log.WriteFolded(line); }, EndStuck);
     if (!engine) {
         log.Write("libVLC could not be started");
         return 1;
@@ -57,7 +68,7 @@ int main() {
     if (!quit && watch.IsFollowing()) {
         for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
-    log.Close();
     engine.reset();
+    log.Close();
     return 0;
 }

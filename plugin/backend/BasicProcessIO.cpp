@@ -1,6 +1,8 @@
 #include "backend/BasicProcessIO.h"
 
+#include <algorithm>
 #include <iomanip>
+#include <limits>
 #include <system_error>
 
 #include "backend/ChildStreamBuf.h"
@@ -19,6 +21,7 @@ bool BasicProcessIO::Spawn(const std::wstring& path) {
     Cleanup();
     gone_ = false;
     lineEndPending_ = false;
+    answered_ = false;
     int error = 0;
     child_ = platform::ChildProcess::Spawn(wstring_to_utf8(path), redirectError_, &error);
     if (!child_) {
@@ -45,7 +48,7 @@ void BasicProcessIO::WriteLine(const std::string& text) {
 
 BasicProcessIO::ReadWindow::ReadWindow(BasicProcessIO& io) : io_(io) {
     io_.inputBuf_->ArmDeadline(ChildStreamBuf::Clock::now() +
-                               std::chrono::milliseconds(io_.replyTimeoutMs_));
+                               std::chrono::milliseconds(io_.ReadTimeoutMs()));
 }
 
 BasicProcessIO::ReadWindow::~ReadWindow() {
@@ -77,7 +80,7 @@ void BasicProcessIO::ReadLine(std::string& text) {
         lineEndPending_ = false;
         if (!ConsumeLine(nullptr)) return;
     }
-    ConsumeLine(&text);
+    if (ConsumeLine(&text)) answered_ = true;
     if (!text.empty() && text.back() == '\r') text.pop_back();
 }
 
@@ -91,16 +94,44 @@ void BasicProcessIO::SkipLine() {
 bool BasicProcessIO::ReadInt(int& value) {
     if (!InputUsable()) return false;
     ReadWindow window(*this);
-    int read = 0;
-    if (*input_ >> read) {
-        value = read;
-        lineEndPending_ = true;
-        return true;
+    std::streambuf* buffer = input_->rdbuf();
+    using Traits = std::char_traits<char>;
+    auto next = [buffer] { return buffer->sgetc(); };
+    auto isDigit = [](Traits::int_type c) { return c >= '0' && c <= '9'; };
+    Traits::int_type c = next();
+    while (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') {
+        buffer->sbumpc();
+        c = next();
     }
-    // Not a number, or out of range: the rest of that reply is still in the pipe and every
-    // later reply would be read out of step.
-    if (!input_->eof() && !gone_) OnChildGone("answered with something that is not a number");
-    return false;
+    bool negative = false;
+    if (c == '+' || c == '-') {
+        negative = c == '-';
+        buffer->sbumpc();
+        c = next();
+    }
+    if (!isDigit(c)) {
+        bool ended = Traits::eq_int_type(c, Traits::eof());
+        input_->setstate(ended ? std::ios::eofbit | std::ios::failbit : std::ios::failbit);
+        // Not a number: the rest of that reply is still in the pipe and every later reply
+        // would be read out of step.
+        if (!ended && !gone_) OnChildGone("answered with something that is not a number");
+        return false;
+    }
+    // Values beyond 32 bits (a length of a few months' audio) are held at the nearest limit
+    // rather than taken for garbage.
+    constexpr long long kLimit = 1LL << 32;
+    long long magnitude = 0;
+    while (isDigit(c)) {
+        magnitude = std::min(magnitude * 10 + (c - '0'), kLimit);
+        buffer->sbumpc();
+        c = next();
+    }
+    long long signedValue = negative ? -magnitude : magnitude;
+    value = static_cast<int>(std::clamp<long long>(signedValue, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+    lineEndPending_ = true;
+    answered_ = true;
+    return true;
 }
 
 bool BasicProcessIO::ReadWord(std::string& word) {

@@ -15,8 +15,12 @@ class ChildStreamBuf;
 
 class BasicProcessIO {
 public:
-    // How long one reply (or one write) may take before the child counts as gone.
-    static constexpr int kDefaultReplyTimeoutMs = 4000;
+    // How long one reply (or one write) may take before the child counts as gone. The player
+    // answers every query at once, whatever libVLC is doing, so a missed second means it hangs.
+    static constexpr int kDefaultReplyTimeoutMs = 1000;
+    // Until its first reply a child may still be starting (libVLC loads its modules): the
+    // first read waits this long, unless a time-out was set explicitly.
+    static constexpr int kStartupReplyTimeoutMs = 10000;
     // A line longer than this is cut; the rest of it is read and dropped.
     static constexpr std::size_t kMaxLineLength = 64 * 1024;
 
@@ -29,7 +33,10 @@ public:
     bool Spawn(const std::wstring& path);
     // Must be called before Spawn.
     void SetRedirectError(bool redirect) { redirectError_ = redirect; }
-    void SetReplyTimeout(int milliseconds) { replyTimeoutMs_ = milliseconds; }
+    void SetReplyTimeout(int milliseconds) {
+        replyTimeoutMs_ = milliseconds;
+        timeoutSet_ = true;
+    }
 
     // Null until a successful Spawn and after Cleanup.
     std::ostream* GetOutputStream() { return output_.get(); }
@@ -41,9 +48,9 @@ public:
     // Reads one line up to LF; one trailing CR is removed. Empty when nothing can be read.
     void ReadLine(std::string& text);
     void SkipLine();
-    // A formatted integer read: white space is skipped, then a sign and digits. False when
-    // nothing could be read; a reply that is not a number ends the child (the two ends are
-    // out of step from there on).
+    // A formatted integer read: white space is skipped, then a sign and digits; a value
+    // beyond 32 bits is held at the nearest limit. False when nothing could be read; a reply
+    // that is not a number ends the child (the two ends are out of step from there on).
     bool ReadInt(int& value);
     // One white-space-delimited word of at most kMaxWordLength characters.
     bool ReadWord(std::string& word);
@@ -79,6 +86,11 @@ private:
 
     bool redirectError_ = false;
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
+    bool timeoutSet_ = false;
+    bool answered_ = false;  // the child has answered once: it has started
+    int ReadTimeoutMs() const {
+        return answered_ || timeoutSet_ ? replyTimeoutMs_ : kStartupReplyTimeoutMs;
+    }
     bool gone_ = false;
     bool lineEndPending_ = false;  // a formatted read left the rest of its line unread
     std::unique_ptr<platform::ChildProcess> child_;

@@ -15,7 +15,7 @@ ChildStreamBuf::int_type ChildStreamBuf::underflow() {
     // Outside an armed read (a caller using the stream itself) each wait gets the full time.
     Clock::time_point deadline = deadline_;
     if (deadline == Clock::time_point{})
-        deadline = Clock::now() + std::chrono::milliseconds(owner_.replyTimeoutMs_);
+        deadline = Clock::now() + std::chrono::milliseconds(owner_.ReadTimeoutMs());
     // Checked before reading: a child that floods us must not stretch the deadline.
     if (Clock::now() >= deadline) return TimedOut();
     auto channel = role_ == Role::Input ? platform::ChildProcess::Channel::Output

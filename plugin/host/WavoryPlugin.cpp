@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <random>
 
 #include "BuildInfo.h"
 #include "backend/libVLCProcess.h"
@@ -41,8 +42,17 @@ bool WavoryPlugin::IsOplFileOK() {
     return digest == BuildInfo::kDescriptorMd5;
 }
 
+std::string WavoryPlugin::DrawMutexName() {
+    static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::random_device source;
+    std::uniform_int_distribution<int> pick(0, 61);
+    std::string name;
+    for (int i = 0; i < Generic::mutexLen; ++i) name += kAlphabet[pick(source)];
+    return name;
+}
+
 void WavoryPlugin::CreateMutex() {
-    Generic::mutexRandomName = Generic::GenerateText(Generic::mutexLen);
+    Generic::mutexRandomName = DrawMutexName();
     bool alreadyExisted = false;
     mutex_ = platform::NamedMutex::Create(Generic::mutexRandomName, alreadyExisted);
     if (alreadyExisted) Log() << L"Mutex creation failed.";

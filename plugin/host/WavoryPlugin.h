@@ -2,6 +2,7 @@
 // the simulator.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "host/OMSI2Plugin.h"
 
@@ -29,6 +30,10 @@ public:
     bool IsActive() const { return active; }
 
     static constexpr int kRowLength = 20;
+
+    // The name of the plugin's mutex, drawn from the system's random source: two simulators
+    // started in the same second must not share it.
+    static std::string DrawMutexName();
 
 private:
     bool IsOplFileOK();

@@ -14,17 +14,26 @@ namespace probe {
 inline int SelfPid() { return std::stoi(std::filesystem::read_symlink("/proc/self").string()); }
 
 // State letter from /proc/<pid>/stat ('Z' zombie, 'T' stopped), 0 when there is no process.
+// /proc/<pid>/stat, empty when the process is gone (also when it goes while being read).
+inline std::string StatText(int pid) {
+    try {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+        return std::string((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    } catch (const std::exception&) {
+        return std::string();
+    }
+}
+
 inline char ProcessState(int pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = StatText(pid);
     auto close = text.rfind(')');
     if (close == std::string::npos || close + 2 >= text.size()) return 0;
     return text[close + 2];
 }
 
 inline int ParentPid(int pid) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text = StatText(pid);
     auto close = text.rfind(')');
     if (close == std::string::npos) return -1;
     std::istringstream rest(text.substr(close + 2));

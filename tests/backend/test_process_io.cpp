@@ -53,6 +53,49 @@ TEST(BasicProcessIO, WrittenLinesReachTheChild) {
     EXPECT_TRUE(io.ReadAvailable());
 }
 
+// A long stream or a broken file may report a length beyond 32 bits; that is a value, not a
+// reply out of step, and must not cost the child its life.
+TEST(BasicProcessIO, IntegersBeyondThirtyTwoBitsAreHeldAtTheLimit) {
+    BasicProcessIO io;
+    ASSERT_TRUE(io.Spawn(L"/bin/cat"));
+    struct Case {
+        const char* reply;
+        int value;
+    } cases[] = {
+        {"8589934592", 2147483647},
+        {"2147483648", 2147483647},
+        {"2147483647", 2147483647},
+        {"-8589934592", -2147483647 - 1},
+        {"+12", 12},
+        {"123456789012345678901234567890", 2147483647},
+        {"-0", 0},
+    };
+    for (const Case& c : cases) {
+        io.WriteLine(c.reply);
+        int value = 5;
+        EXPECT_TRUE(io.ReadInt(value)) << c.reply;
+        EXPECT_EQ(value, c.value) << c.reply;
+    }
+    EXPECT_TRUE(io.ReadAvailable());
+}
+
+// Replies must come within a second, but a child that is still starting gets longer.
+TEST(BasicProcessIO, FirstReplyMayComeLateLaterOnesMayNot) {
+    BasicProcessIO io;
+    ASSERT_TRUE(io.Spawn(probe::Child("slow_start.sh")));
+    static_assert(BasicProcessIO::kDefaultReplyTimeoutMs <= 1000);
+    int value = 0;
+    io.WriteLine("version");
+    EXPECT_TRUE(io.ReadInt(value));
+    EXPECT_EQ(value, 1);
+    io.WriteLine("len");
+    EXPECT_TRUE(io.ReadInt(value));
+    EXPECT_EQ(value, 2);
+    io.WriteLine("len");
+    EXPECT_FALSE(io.ReadInt(value));  // silent from now on
+    EXPECT_FALSE(io.ReadAvailable());
+}
+
 TEST(BasicProcessIO, ReplyThatIsNotANumberEndsTheChild) {
     BasicProcessIO io;
     ASSERT_TRUE(io.Spawn(L"/bin/cat"));

@@ -13,6 +13,9 @@ sim=$!
 
 players() { pgrep -P "$sim" -f wavoryplayer || true; }
 crashes() { grep -c "backend player crashed" "$dir/wavory.log" || true; }
+# A restarted player has finished its start once the changer resumes its track; killed before
+# that, the start counts as failed for good, which is not what this test is about.
+resumes() { grep -c "Changing to track" "$dir/wavory.log" || true; }
 fds() { ls "/proc/$sim/fd" | wc -l; }
 
 # Let the start settle: the shared player, and a disc load's private player come and go.
@@ -34,10 +37,12 @@ for round in $(seq "$rounds"); do
     old="$(sole_player)"
     [ -n "$old" ] || fail "round $round: no single player to kill: $(players)"
     before="$(crashes)"
+    resumed="$(resumes)"
     kill -9 "$old"
     recovered=""
     for _ in $(seq 100); do
-        if [ "$(crashes)" -gt "$before" ] && players | grep -qv "^$old\$"; then
+        if [ "$(crashes)" -gt "$before" ] && [ "$(resumes)" -gt "$resumed" ] &&
+            players | grep -qv "^$old\$"; then
             recovered=1
             break
         fi

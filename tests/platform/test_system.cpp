@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/fs.h"
@@ -23,12 +26,46 @@ TEST(NamedMutex, ExistsExactlyWhileHeld) {
     EXPECT_TRUE(platform::NamedMutexExists(name));
     EXPECT_TRUE(platform::NamedMutexExists(name));  // asking does not take it away
 
-    bool secondExisted = false;
-    EXPECT_FALSE(platform::NamedMutex::Create(name, secondExisted));
-    EXPECT_TRUE(secondExisted);
-
     held.reset();
     EXPECT_FALSE(platform::NamedMutexExists(name));
+}
+
+// As on Windows, a second holder of an existing name is told so and holds it too: the name
+// lives on until the last holder lets go, in whatever order they go.
+TEST(NamedMutex, EveryHolderKeepsTheNameAlive) {
+    const std::string name = "shared" + std::to_string(std::random_device()());
+    bool existed = true;
+    auto first = platform::NamedMutex::Create(name, existed);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(existed);
+    auto second = platform::NamedMutex::Create(name, existed);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(existed);
+    first.reset();
+    EXPECT_TRUE(platform::NamedMutexExists(name));
+    auto third = platform::NamedMutex::Create(name, existed);  // takes the first one's place
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(existed);
+    second.reset();
+    EXPECT_TRUE(platform::NamedMutexExists(name));
+    third.reset();
+    EXPECT_FALSE(platform::NamedMutexExists(name));
+}
+
+// Without a free descriptor the system cannot tell; a watcher must not take that for "gone".
+TEST(NamedMutex, NoDescriptorLeftIsNotAFreeName) {
+    const std::string name = "nofd" + std::to_string(std::random_device()());
+    bool existed = false;
+    auto held = platform::NamedMutex::Create(name, existed);
+    ASSERT_TRUE(held);
+    std::vector<int> filler;
+    for (int fd; filler.size() < 100000 && (fd = ::dup(0)) >= 0;) filler.push_back(fd);
+    platform::NameState state = platform::LookUpNamedMutex(name);
+    bool exists = platform::NamedMutexExists(name);
+    for (int fd : filler) ::close(fd);
+    EXPECT_EQ(state, platform::NameState::Unknown);
+    EXPECT_TRUE(exists);
+    EXPECT_EQ(platform::LookUpNamedMutex(name), platform::NameState::Held);
 }
 
 TEST(NamedMutex, VanishesWhenTheHoldingProcessIsKilled) {

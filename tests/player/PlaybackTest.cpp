@@ -63,6 +63,42 @@ TEST_F(PlaybackTest, VolumeAndMuteChangeTheLevel) {
     EXPECT_NEAR(RecordSink(0.8).Rms(), low, low * 0.2);
 }
 
+// The sound server's output starts every stream at its own volume; the player's volume must
+// hold across track changes, as the radio's volume screen shows it.
+TEST_F(PlaybackTest, VolumeHoldsAcrossTrackChanges) {
+    StartPlaying(player, Uri("long.wav"));
+    double full = RecordSink(0.8).Rms();
+    ASSERT_GT(full, 1000);
+    player.Send("vol set 30");
+    for (const char* next : {"tone440.wav", "long.wav"}) {
+        player.Send("stop");
+        StartPlaying(player, Uri(next));
+        EXPECT_EQ(player.Query("vol get"), "30") << next;
+        EXPECT_LT(RecordSink(0.8).Rms(), full * 0.5) << next;
+    }
+}
+
+// libVLC crashes on a later load after playing a location without a scheme; the player
+// refuses such a location and reports it as failed, as it does a missing file.
+TEST_F(PlaybackTest, LocationWithoutSchemeFailsWithoutHarm) {
+    for (const std::string& location : {std::string(""), TestMedia::Get().folder + "/tone440.wav",
+                                        std::string("tone440.wav"), std::string(":file")}) {
+        player.Send("load_path " + location);
+        EXPECT_EQ(player.Query("parsed"), "0") << location;
+        player.Send("do_parse");
+        EXPECT_EQ(player.Query("parsed"), "2") << location;
+        EXPECT_EQ(player.Query("is_parsed"), "0") << location;
+        EXPECT_EQ(player.Query("len"), "-1") << location;
+        player.Send("play");
+        EXPECT_EQ(player.PollUntil("is_error", "1", kStartMs), "1") << location;
+        EXPECT_EQ(player.Query("get_state"), "7") << location;
+    }
+    StartPlaying(player, Uri("tone440.wav"));
+    EXPECT_EQ(player.Query("is_error"), "0");
+    EXPECT_NEAR(RecordSink(0.8).Frequency(), 440, 22);
+    EXPECT_EQ(player.Quit(), 0);
+}
+
 TEST_F(PlaybackTest, ChannelAndTrackCommandsReachLibVlc) {
     StartPlaying(player, Uri("long.wav"));
     EXPECT_EQ(player.Query("channel get"), "1");  // stereo

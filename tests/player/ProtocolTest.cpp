@@ -1,5 +1,8 @@
 // The command protocol against the real player: replies, grammar, volume rules and the log.
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <thread>
 #include <regex>
 
 #include "PlayerHarness.h"
@@ -131,6 +134,38 @@ TEST_F(ProtocolTest, StartTruncatesTheLogAndQuitEndsWithZero) {
     EXPECT_EQ(second.Query("help"), "NAH!");
     EXPECT_EQ(second.Quit(), 0);
     EXPECT_EQ(OwnLogLines(), std::vector<std::string>{"vol: Invalid command"});
+}
+
+// Without a sound server libVLC and the sound libraries repeat the same errors for every
+// attempt to open an output; the log keeps one copy and counts the rest.
+TEST_F(ProtocolTest, RepeatedLibraryMessagesDoNotGrowTheLog) {
+    player.Quit();
+    const char* server = std::getenv("PULSE_SERVER");
+    std::string saved = server ? server : "";
+    ::setenv("PULSE_SERVER", ("unix:" + dir.File("no-server")).c_str(), 1);
+    LineChild lonely(PlayerPath());  // the child takes the environment as it is now
+    server ? ::setenv("PULSE_SERVER", saved.c_str(), 1) : ::unsetenv("PULSE_SERVER");
+    ASSERT_TRUE(lonely.Started());
+    const int kAttempts = 30;
+    for (int i = 0; i < kAttempts; ++i) {
+        lonely.Send("stop");
+        lonely.Send("load_path " + TestMedia::Get().Uri("short.wav"));
+        lonely.Send("play");
+        lonely.Send("help");
+        ASSERT_EQ(lonely.ReadLine(), "NAH!");
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // pacing, not a check
+    }
+    lonely.Send("quit");
+    ASSERT_TRUE(lonely.WaitForExit(kReplyTimeoutMs));
+    std::ifstream log(dir.File("wavoryplayer.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty()) << "the failing output left no word";
+    std::map<std::string, int> copies;
+    for (const std::string& line : lines) ++copies[line];
+    for (const auto& [line, count] : copies) {
+        if (line.find("left out") == std::string::npos) EXPECT_LT(count, kAttempts / 2) << line;
+    }
 }
 
 TEST_F(ProtocolTest, EndOfInputWithoutMutexEndsThePlayer) {
