@@ -7,6 +7,11 @@
 #include "host/Globals.h"
 #include "host/Log.h"
 
+namespace {
+constexpr int kPlayerPlaying = 3;
+constexpr int kPlayerPaused = 4;
+}  // namespace
+
 const int CDC::MaxInputCount[4] = {0, 3, 5, 2};
 
 const char* const CDC::TrackInfoPropertyStrings[26] = {
@@ -43,12 +48,16 @@ int CDC::DiscCount() const {
 }
 
 void CDC::OnGamePause(bool paused) {
+    pausedByGame = paused;
     libVLCProcess* player = Generic::process;
     if (!player) return;
+    int state = player->GetState();
     if (paused) {
         if (seeking) Set(EndSeek);
-        if (player->GetState() != 4) Set(Pause);
-    } else if (player->GetState() == 4) {
+        // Pausing toggles; a track still opening is held at its play instead.
+        if (state == kPlayerPlaying) Set(Pause);
+    } else if (state == kPlayerPaused || playHeld) {
+        playHeld = false;
         Set(Play);
     }
 }

@@ -170,4 +170,8 @@ private:
     int seekStep = 1000;
     bool seeking = false;
     bool seekBackward = false;
+    // The game is paused: a play asked for meanwhile (a disc or track that finished loading)
+    // waits for the game to resume.
+    bool pausedByGame = false;
+    bool playHeld = false;
 };

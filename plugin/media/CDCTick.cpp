@@ -118,7 +118,7 @@ void CDC::DoStartTrack(libVLCProcess& player) {
         Log() << L"Failed to load track - incorrect path";
         currentItem = nullptr;
     }
-    overlay = 0;
+    if (overlay == 1) HideMenu();  // also gives Cancel back to the vehicle
     Clear(StartTrack);
     Set(WaitParse);
 }
@@ -147,7 +147,13 @@ void CDC::DoWaitParse(libVLCProcess& player) {
 }
 
 void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, int state) {
+    if (Has(Play) && pausedByGame) {
+        Log() << L"Game paused: playback waits";
+        playHeld = true;
+        Clear(Play);
+    }
     if (Has(Play)) {
+        playHeld = false;
         Log() << L"Playing...";
         player.Play();
         Clear(Play);

@@ -1,4 +1,5 @@
 #include <cwctype>
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -345,6 +346,55 @@ TEST_F(CDCTest, PreviousRestartsAfterThreeSecondsWhenSetAndResumeKeepsThePlace) 
     EXPECT_EQ(cdc->GetTrackNumber(), 3);
     PlayUntil(left);
     EXPECT_NE(LogText().find("Changing time to"), std::string::npos);
+}
+
+// A disc or track that finishes loading while the game is paused must not start playing
+// until the game resumes (also when the game was paused before the map loaded).
+TEST_F(CDCTest, GamePauseHoldsAPlayThatComesWhileLoading) {
+    auto state = [] { return Generic::process->GetState(); };
+    ASSERT_TRUE(Until([&] { return state() == 3; }, 15, [&] { Tick(); }));
+    cdc->OnGamePause(true);
+    ASSERT_TRUE(Until([&] { return state() == 4; }, 5, [&] { Tick(); }));
+    struct Change {
+        const char* what;
+        std::function<void()> start;
+    } changes[] = {
+        {"disc load", [&] { cdc->SwitchCD(2); }},
+        {"track change", [&] { cdc->SwitchTrack(3, false); }},
+    };
+    auto held = [&] {
+        std::string log = LogText();
+        int count = 0;
+        for (std::size_t at = 0; (at = log.find("Game paused: playback waits", at)) !=
+                                 std::string::npos;
+             ++at)
+            ++count;
+        return count;
+    };
+    for (const Change& change : changes) {
+        int before = held();
+        change.start();
+        Settle();
+        // Ticks until the new track is parsed and its play has come (and been held).
+        ASSERT_TRUE(Until([&] { return held() > before; }, 15, [&] { Tick(); })) << change.what;
+        for (int i = 0; i < 10; ++i) Tick();
+        EXPECT_NE(state(), 3) << change.what;
+    }
+    cdc->OnGamePause(false);
+    EXPECT_TRUE(Until([&] { return state() == 3; }, 15, [&] { Tick(); }));
+    EXPECT_EQ(cdc->GetDiscNumber(), 2);
+    EXPECT_EQ(cdc->GetTrackNumber(), 3);
+}
+
+// The menu hidden by a track change gives the Cancel key back to the vehicle.
+TEST_F(CDCTest, TrackChangeThatHidesTheMenuReleasesCancel) {
+    Press(Key::Num1);
+    ASSERT_TRUE(cdc->IsMenuShown());
+    ASSERT_TRUE(Generic::TELVA_cancel_lock);
+    cdc->SwitchTrack(2, false);
+    Settle();
+    EXPECT_FALSE(cdc->IsMenuShown());
+    EXPECT_FALSE(Generic::TELVA_cancel_lock);
 }
 
 TEST(MediaWatchTest, PolledDrivesPostArrivalAndRemovalWithTheirLetter) {
