@@ -193,7 +193,11 @@ TEST_F(PlayerTest, RecreatedHundredTimesWithoutLeaks) {
         int pid = Generic::process->GetProcessId();
         ASSERT_TRUE(platform::SendProcessSignal(pid, platform::ProcessSignal::Kill));
         ASSERT_TRUE(Eventually([] { return !Generic::process->ReadAvailable(); }));
-        ASSERT_EQ(probe::ProcessState(pid), 0) << "round " << round;
+        // A killed player with many threads takes a moment to be gone; the client reaps it.
+        ASSERT_TRUE(Eventually([&] {
+            Generic::process->ReadAvailable();
+            return probe::ProcessState(pid) == 0;
+        })) << "round " << round;
     }
     EXPECT_TRUE(Generic::CreateOrRecreateBackend());
     EXPECT_EQ(Generic::process->GetVolume() >= -1, true);

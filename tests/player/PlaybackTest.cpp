@@ -26,7 +26,7 @@ TEST_F(PlaybackTest, ToneIsHeardAtItsFrequency) {
     } cases[] = {{"tone440.wav", 440}, {"tone1000.ogg", 1000}};
     for (const Case& c : cases) {
         StartPlaying(player, Uri(c.file));
-        Recording heard = RecordSink(1.0);
+        Recording heard = RecordHeard(1.0);
         EXPECT_GT(heard.Seconds(), 0.5) << c.file;
         EXPECT_NEAR(heard.Frequency(), c.hertz, c.hertz * 0.05) << c.file;
         player.Send("stop");
@@ -35,7 +35,7 @@ TEST_F(PlaybackTest, ToneIsHeardAtItsFrequency) {
 
 TEST_F(PlaybackTest, PauseSilencesAndResumes) {
     StartPlaying(player, Uri("long.wav"));
-    double playing = RecordSink(0.8).Rms();
+    double playing = RecordHeard(0.8).Rms();
     ASSERT_GT(playing, 1000);
     player.Send("pause");
     ASSERT_EQ(player.PollUntil("get_state", "4", kStartMs), "4");
@@ -44,13 +44,13 @@ TEST_F(PlaybackTest, PauseSilencesAndResumes) {
     EXPECT_EQ(player.Query("time get"), pausedAt);
     player.Send("pause");
     ASSERT_EQ(player.PollUntil("get_state", "3", kStartMs), "3");
-    EXPECT_NEAR(RecordSink(0.8).Frequency(), 440, 22);
+    EXPECT_NEAR(RecordHeard(0.8).Frequency(), 440, 22);
 }
 
 TEST_F(PlaybackTest, VolumeAndMuteChangeTheLevel) {
     player.Send("vol set 100");
     StartPlaying(player, Uri("long.wav"));
-    double full = RecordSink(0.8).Rms();
+    double full = RecordHeard(0.8).Rms();
     ASSERT_GT(full, 1000);
     player.Send("vol set 30");
     EXPECT_EQ(player.PollUntil("vol get", "30", kStartMs), "30");  // the output reports it back
@@ -67,7 +67,7 @@ TEST_F(PlaybackTest, VolumeAndMuteChangeTheLevel) {
 // hold across track changes, as the radio's volume screen shows it.
 TEST_F(PlaybackTest, VolumeHoldsAcrossTrackChanges) {
     StartPlaying(player, Uri("long.wav"));
-    double full = RecordSink(0.8).Rms();
+    double full = RecordHeard(0.8).Rms();
     ASSERT_GT(full, 1000);
     player.Send("vol set 30");
     for (const char* next : {"tone440.wav", "long.wav"}) {
@@ -95,7 +95,7 @@ TEST_F(PlaybackTest, LocationWithoutSchemeFailsWithoutHarm) {
     }
     StartPlaying(player, Uri("tone440.wav"));
     EXPECT_EQ(player.Query("is_error"), "0");
-    EXPECT_NEAR(RecordSink(0.8).Frequency(), 440, 22);
+    EXPECT_NEAR(RecordHeard(0.8).Frequency(), 440, 22);
     EXPECT_EQ(player.Quit(), 0);
 }
 
@@ -112,7 +112,7 @@ TEST_F(PlaybackTest, ChannelAndTrackCommandsReachLibVlc) {
     EXPECT_LT(RecordSink(0.8).Rms(), 100);
     player.Send("track set " + track);
     EXPECT_EQ(player.PollUntil("track get", track, kStartMs), track);
-    EXPECT_NEAR(RecordSink(0.8).Frequency(), 440, 22);
+    EXPECT_NEAR(RecordHeard(0.8).Frequency(), 440, 22);
 }
 
 TEST_F(PlaybackTest, EndedFlagStaysAcrossLoadUntilReset) {

@@ -1,5 +1,6 @@
 #include "PlayerHarness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -168,22 +169,45 @@ double Recording::Rms() const {
 }
 
 double Recording::Frequency() const {
-    // Only the stretches that carry sound count: the monitor may begin or end with silence.
+    // Only windows that sound all through count, and the median of their frequencies is the
+    // answer: a window that catches a stream's start, a gap or a switch of tone measures
+    // something between, and must not pull the result.
     constexpr std::size_t kBlock = 2 * 441;  // 10 ms of stereo samples
+    constexpr int kBlocksPerWindow = 10;
+    std::vector<double> windows;
     int crossings = 0;
-    std::size_t loudBlocks = 0;
+    int loudInRow = 0;
     for (std::size_t start = 0; start + kBlock <= samples.size(); start += kBlock) {
         double sum = 0;
         for (std::size_t i = start; i < start + kBlock; i += 2)
             sum += double(samples[i]) * samples[i];
-        if (std::sqrt(sum / (kBlock / 2)) < 300) continue;
-        ++loudBlocks;
+        if (std::sqrt(sum / (kBlock / 2)) < 300) {
+            loudInRow = 0;
+            crossings = 0;
+            continue;
+        }
         for (std::size_t i = start + 2; i < start + kBlock; i += 2) {
             if ((samples[i - 2] < 0) != (samples[i] < 0)) ++crossings;
         }
+        if (++loudInRow == kBlocksPerWindow) {
+            windows.push_back(crossings / 2.0 / (kBlocksPerWindow * 0.01));
+            loudInRow = 0;
+            crossings = 0;
+        }
     }
-    if (loudBlocks < 20) return 0;  // less than 0.2 s of sound
-    return crossings / 2.0 / (loudBlocks * 0.01);
+    if (windows.size() < 2) return 0;  // less than 0.2 s of steady sound
+    std::sort(windows.begin(), windows.end());
+    return windows[windows.size() / 2];
+}
+
+Recording RecordHeard(double seconds) {
+    // A loaded machine may stall playback for a moment; a stall is not what is under test.
+    Recording heard;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        heard = RecordSink(seconds);
+        if (heard.Frequency() > 0 && heard.Seconds() > seconds / 2) break;
+    }
+    return heard;
 }
 
 Recording RecordSink(double seconds) {

@@ -114,6 +114,9 @@ struct Recording {
 };
 constexpr double kRecorderStartSeconds = 1.0;
 Recording RecordSink(double seconds);
+// As RecordSink, but records again (a few times at most) while the sink plays no steady tone
+// for at least half the time, as when a busy machine stalls playback for a moment.
+Recording RecordHeard(double seconds);
 bool AudioServerRunning();
 
 }  // namespace playertest

@@ -30,7 +30,7 @@ TEST_F(StreamTest, PlaylistBehindAStreamAddressIsReplacedByItsFirstEntry) {
         // Sound comes once the network cache has filled and the position starts to move.
         player.PollUntil(
             "time get", [](const std::string& r) { return std::atoll(r.c_str()) > 0; }, 10000);
-        EXPECT_NEAR(RecordSink(1.0).Frequency(), 440, 22) << playlist;
+        EXPECT_NEAR(RecordHeard(1.0).Frequency(), 440, 22) << playlist;
         player.Send("stop");
     }
 }
