@@ -42,6 +42,7 @@ bool BasicProcessIO::Spawn(const std::wstring& path) {
 
 void BasicProcessIO::WriteLine(const std::string& text) {
     if (!output_ || gone_) return;
+    ++linesWritten_;
     *output_ << text << '\n';
     output_->flush();
 }

@@ -3,6 +3,7 @@
 // taken as gone, is killed and reaped, and from then on reads fail and writes are dropped,
 // exactly as after the child had crashed.
 #pragma once
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -65,6 +66,8 @@ public:
     void Terminate();
     // Process id of the child, 0 when there is none.
     int GetProcessId() const;
+    // Lines written to children so far (commands and queries), for measuring.
+    std::uint64_t GetLinesWritten() const { return linesWritten_; }
 
     static constexpr std::size_t kMaxWordLength = 64;
 
@@ -87,6 +90,7 @@ private:
     bool redirectError_ = false;
     int replyTimeoutMs_ = kDefaultReplyTimeoutMs;
     bool timeoutSet_ = false;
+    std::uint64_t linesWritten_ = 0;
     bool answered_ = false;  // the child has answered once: it has started
     int ReadTimeoutMs() const {
         return answered_ || timeoutSet_ ? replyTimeoutMs_ : kStartupReplyTimeoutMs;

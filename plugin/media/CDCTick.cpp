@@ -27,7 +27,8 @@ void CDC::OnTimerTick() {
     libVLCProcess* process = Generic::process;
     if (!process) return;
     libVLCProcess& player = *process;
-    int state = player.GetState();
+    // The radio asks the state once per tick for everyone; on its own the changer asks.
+    int state = Generic::radio ? Generic::radio->GetPlayerState() : player.GetState();
 
     if (Has(LoadDisc)) DoLoadDisc(player);
     if (Has(Eject)) DoEject(player);

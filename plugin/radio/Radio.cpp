@@ -72,9 +72,11 @@ void Radio::SetStatus(std::uint32_t newStatus) {
 
 void Radio::TimerTick() {
     if (backendFailed) {
+        playerState = -1;
         DoRadioLogic();
         return;
     }
+    playerState = Generic::process ? Generic::process->GetState() : -1;
     RazorOraeClass* mode = modeManager.GetCurrentMode();
     if (mode) mode->OnTimerTick();
     DoKeyboardLogic();
@@ -230,9 +232,22 @@ void Radio::DoOverlay() {
 
 void Radio::DoPanelLights() {
     if (!panelLights) return;
+    DoTrackInfoOnPlay();
+    const TrackInfo* track =
+        IsPlaying() && Generic::process ? CurrentAudioTrack(Generic::process->GetTrack()) : nullptr;
     panelLights->SetLED(0, IsPlaying());
-    panelLights->SetLED(1, IsStereo());
-    panelLights->SetLED(2, IsMultiChannel());
+    panelLights->SetLED(1, track && track->channelsOrWidth == 2);
+    panelLights->SetLED(2, track && track->channelsOrWidth > 2);
+}
+
+void Radio::DoTrackInfoOnPlay() {
+    constexpr int kSecondRefreshTick = 10;  // a second in: the decoder has seen the stream
+    if (!IsPlaying()) {
+        playingTicks = 0;
+        return;
+    }
+    if (playingTicks == 0 || playingTicks == kSecondRefreshTick) UpdateTrackInfo();
+    if (playingTicks <= kSecondRefreshTick) ++playingTicks;
 }
 
 void Radio::DoCheckForBackendCrash() {
@@ -248,27 +263,26 @@ void Radio::DoRestartBackend() {
     if (mode) mode->OnSelectMode();
 }
 
-bool Radio::IsPlaying() { return Generic::process && Generic::process->GetState() == 3; }
-
-const TrackInfo* Radio::CurrentAudioTrack() {
-    if (!Generic::process) return nullptr;
-    int track = Generic::process->GetTrack();
+const TrackInfo* Radio::CurrentAudioTrack(int track) {
     if (track < 0 || track >= static_cast<int>(trackInfo.size())) return nullptr;
     const TrackInfo& info = trackInfo[track];
     return info.type == 0 ? &info : nullptr;
 }
 
 bool Radio::IsStereo() {
-    const TrackInfo* track = CurrentAudioTrack();
+    const TrackInfo* track =
+        Generic::process ? CurrentAudioTrack(Generic::process->GetTrack()) : nullptr;
     return track && track->channelsOrWidth == 2;
 }
 
 bool Radio::IsMultiChannel() {
-    const TrackInfo* track = CurrentAudioTrack();
+    const TrackInfo* track =
+        Generic::process ? CurrentAudioTrack(Generic::process->GetTrack()) : nullptr;
     return track && track->channelsOrWidth > 2;
 }
 
 void Radio::UpdateTrackInfo() {
+    trackInfo.clear();  // a reply of no streams keeps the old list in the client
     if (Generic::process) Generic::process->GetMediaTrackParams(trackInfo);
 }
 

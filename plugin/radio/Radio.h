@@ -53,11 +53,17 @@ public:
     // The lights of the panel that shows this radio; null for none.
     void SetPanelLights(PanelLights* lights) { panelLights = lights; }
 
-    bool IsPlaying();
+    // The player's state as asked once at the start of the last tick (-1 without a player);
+    // the mode, the lights and the simulator's variable share it.
+    int GetPlayerState() const { return playerState; }
+    bool IsPlaying() const { return playerState == kStatePlaying; }
     bool IsStereo();
     bool IsMultiChannel();
-    // Refreshes the streams of the current medium from the player.
+    // Refreshes the streams of the current medium from the player; a medium without streams
+    // leaves none.
     void UpdateTrackInfo();
+
+    static constexpr int kStatePlaying = 3;
 
     static constexpr std::uint32_t kVolumeUpRequest = 0x200;
     static constexpr std::uint32_t kVolumeDownRequest = 0x400;
@@ -77,7 +83,10 @@ private:
     void DoCheckForBackendCrash();
     void DoRestartBackend();
     // The audio stream the player plays, or null.
-    const TrackInfo* CurrentAudioTrack();
+    const TrackInfo* CurrentAudioTrack(int track);
+    // Before playback libVLC may report other stream formats than while it plays (a stereo
+    // FLAC as four channels): once playback has begun they are asked again.
+    void DoTrackInfoOnPlay();
 
     LCD lcd;
     RadioStatus status = Normal;
@@ -92,6 +101,8 @@ private:
     bool lastGamePause = false;
     KeyInputSource inputSources[2];
     std::vector<TrackInfo> trackInfo;
+    int playerState = -1;
+    int playingTicks = 0;  // ticks since playback began, counted up to the second refresh
     PanelLights* panelLights = nullptr;
 
     static Radio* thisInstance;

@@ -32,6 +32,7 @@ public:
         mutex_ = platform::NamedMutex::Create(Generic::mutexRandomName, existed);
         Settings::LoadINI();
         radio_ = std::make_unique<Radio>();
+        Generic::radio = radio_.get();
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!radio_->IsPlaying() && std::chrono::steady_clock::now() < deadline) {
             radio_->TimerTick();
@@ -41,6 +42,7 @@ public:
     ~PlayingRadio() {
         delete Generic::process;
         Generic::process = nullptr;
+        Generic::radio = nullptr;
         radio_.reset();
         Settings::ResetToInitialValues();
         fs::current_path(previous_);
@@ -65,7 +67,14 @@ void BM_RadioTickWhilePlaying(benchmark::State& state) {
         state.SkipWithError("the demo disc did not start playing");
         return;
     }
-    for (auto _ : state) radio->TimerTick();
+    // As the plugin's timer does: the tick, then the playing flag for the simulator.
+    std::uint64_t before = Generic::process->GetLinesWritten();
+    for (auto _ : state) {
+        radio->TimerTick();
+        benchmark::DoNotOptimize(radio->IsPlaying());
+    }
+    state.counters["lines to the player per tick"] = benchmark::Counter(
+        double(Generic::process->GetLinesWritten() - before) / double(state.iterations()));
 }
 BENCHMARK(BM_RadioTickWhilePlaying)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

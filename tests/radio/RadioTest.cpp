@@ -227,10 +227,39 @@ TEST_F(RadioTest, LightsFollowThePlayer) {
     radio->SetPanelLights(&recorder);
     Tick();
     EXPECT_TRUE(recorder.lights[0]);
-    EXPECT_FALSE(recorder.lights[1]);  // no track information yet
-    radio->UpdateTrackInfo();
+    EXPECT_TRUE(recorder.lights[1]);  // the streams are asked once playback has begun
+    EXPECT_FALSE(recorder.lights[2]);
+}
+
+// libVLC reports a stereo FLAC as four channels until it plays, and a medium without streams
+// answers a count of 0: the lights must show what plays, not what was parsed or played before.
+TEST_F(RadioTest, StereoLightFollowsTheStreamsOncePlaying) {
+    fs::path dir = player.parent_path();
+    auto reply = [&](const char* file, const std::string& text) {
+        std::ofstream(dir / file) << text;
+    };
+    reply("state", "1\n");  // opening
+    reply("tracks", "1\naudio 4 44100\n");
+    StartRadio();
+    LightRecorder recorder;
+    radio->SetPanelLights(&recorder);
+    radio->UpdateTrackInfo();  // as the changer does when the parse is done
     Tick();
-    EXPECT_TRUE(recorder.lights[1]);
+    EXPECT_FALSE(recorder.lights[0]);
+    reply("state", "3\n");
+    reply("tracks", "1\naudio 2 44100\n");
+    Tick();
+    EXPECT_TRUE(recorder.lights[0]);
+    EXPECT_TRUE(recorder.lights[1]) << "stereo once playing";
+    EXPECT_FALSE(recorder.lights[2]);
+
+    reply("state", "5\n");
+    reply("tracks", "0\n");
+    Tick();
+    reply("state", "3\n");
+    Tick();
+    EXPECT_TRUE(recorder.lights[0]);
+    EXPECT_FALSE(recorder.lights[1]) << "a medium without streams shows no stereo";
     EXPECT_FALSE(recorder.lights[2]);
 }
 
