@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs, builds and runs the radio in the simulator stand-in on the demo directory.
+# Runs the radio in the simulator stand-in on the demo directory. Packages are installed only
+# when some are missing (WAVORY_SKIP_INSTALL=1 skips the check), and only what the demo needs
+# is built, with JOBS parallel jobs (all cores by default). Arguments go to wavory-sim.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
+[ "${WAVORY_SKIP_INSTALL:-0}" = 1 ] || scripts/install-deps.sh --if-missing
+[ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build --parallel "${JOBS:-$(nproc)}" \
+    --target wavory wavoryplayer wavory-sim wavory_data
 cd build/sim
 # The demo's internet radio: a stream server on 127.0.0.1:18000 for the station list and for
 # the page behind station 0, stopped when the stand-in ends.

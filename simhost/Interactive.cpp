@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Simulator.h"
+#include "platform/interrupt.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
@@ -11,7 +12,8 @@ namespace {
 
 const char* const kHelp =
     "keys: 0-9 digits, Enter, Backspace = Cancel, a = F1 (mode menu), s = F2 (radio menu), "
-    "d = F3 / SRC, p = pause, m = media key, o = options dialog, q = quit; with a display, the panel "
+    "d = F3 / SRC, p = pause, m = media key, o = options dialog, q = quit; with a display, the "
+    "panel "
     "window's keys work too";
 
 void Draw(Simulator& simulator) {
@@ -42,6 +44,34 @@ int KeyForByte(int byte) {
     }
 }
 
+// Keys such as Insert, Delete and the arrows arrive as escape sequences ("ESC [ 2 ~"); their
+// bytes are not keys of the radio.
+class EscapeSequences {
+public:
+    // True when the byte belongs to an escape sequence.
+    bool Swallow(int byte) {
+        switch (state_) {
+            case State::Text:
+                if (byte != 27) return false;
+                state_ = State::Escape;
+                return true;
+            case State::Escape:
+                state_ = byte == '[' ? State::Csi : byte == 'O' ? State::Single : State::Text;
+                return true;
+            case State::Csi:
+                if (byte >= 0x40 && byte <= 0x7E) state_ = State::Text;  // the final byte
+                return true;
+            case State::Single:
+                state_ = State::Text;
+                return true;
+        }
+        return false;
+    }
+
+private:
+    enum class State { Text, Escape, Csi, Single } state_ = State::Text;
+};
+
 void OpenOptions(Simulator& simulator) {
     std::string error;
     if (!simulator.Options().Open(error)) std::printf("\n%s\n\n", error.c_str());
@@ -55,8 +85,10 @@ int RunInteractive(Simulator& simulator) {
     simulator.SetMapLoaded();
     bool paused = false;
     std::string lastDrawn;
-    while (simulator.IsLoaded()) {
+    EscapeSequences escapes;
+    while (simulator.IsLoaded() && !platform::InterruptRequested()) {
         for (int byte; (byte = terminal.ReadByte()) != -1;) {
+            if (byte != -2 && escapes.Swallow(byte)) continue;
             if (byte == -2 || byte == 'q') {
                 std::printf("\n\n");
                 simulator.Quit();
@@ -68,7 +100,7 @@ int RunInteractive(Simulator& simulator) {
             int key = KeyForByte(byte);
             if (key >= 0) simulator.PressKey(key);
         }
-        simulator.RunFor(50);
+        simulator.RunFor(50);  // queued presses go on one per radio tick
         std::string rows = simulator.Row(0) + simulator.Row(1);
         if (rows != lastDrawn) {
             Draw(simulator);

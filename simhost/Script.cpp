@@ -12,6 +12,7 @@
 #include "PanelCommands.h"
 #include "OptionsCommands.h"
 #include "Simulator.h"
+#include "platform/interrupt.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -133,7 +134,7 @@ bool Await(Simulator& simulator, const std::optional<int>& withinMs, const std::
     if (holds()) return true;
     if (!withinMs) return false;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(*withinMs);
-    while (std::chrono::steady_clock::now() < end) {
+    while (std::chrono::steady_clock::now() < end && !platform::InterruptRequested()) {
         simulator.RunFor(Simulator::kFrameMs);
         if (holds()) return true;
     }
@@ -266,6 +267,7 @@ std::optional<ScriptError> ParseScript(const std::string& text, std::vector<Scri
 
 int RunScript(Simulator& simulator, const std::vector<ScriptCommand>& commands) {
     for (const auto& command : commands) {
+        if (int signal = platform::InterruptRequested()) return 128 + signal;
         if (!simulator.IsLoaded() && command.name != "quit" && command.name != "dump" &&
             command.name.rfind("expect-", 0) != 0 && command.name != "wait") {
             continue;  // after quit nothing is left to drive

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/fs.h"
+#include "platform/interrupt.h"
 #include "platform/message_box.h"
 #include "platform/utf8.h"
 
@@ -13,8 +14,9 @@ namespace {
 
 constexpr std::size_t kOwnerHandleOffset = 608;
 
-platform::WindowHandle MakeWindow(const std::string& className, const std::wstring& text, std::uint32_t style,
-                                  platform::WindowHandle parent, int width = 0, int height = 0) {
+platform::WindowHandle MakeWindow(const std::string& className, const std::wstring& text,
+                                  std::uint32_t style, platform::WindowHandle parent, int width = 0,
+                                  int height = 0) {
     platform::CreateParams params;
     params.className = className;
     params.title = text;
@@ -28,10 +30,11 @@ platform::WindowHandle MakeWindow(const std::string& className, const std::wstri
 }  // namespace
 
 Simulator::Simulator(SimulatorOptions options) : options_(options) {
-    platform::SetMessageBoxHook([this](platform::WindowHandle, const std::wstring& text, const std::wstring& caption,
-                                       unsigned) {
+    platform::SetMessageBoxHook([this](platform::WindowHandle, const std::wstring& text,
+                                       const std::wstring& caption, unsigned) {
         messages_.push_back(platform::WideToUtf8(text));
-        std::printf("message box [%s]: %s\n", platform::WideToUtf8(caption).c_str(), messages_.back().c_str());
+        std::printf("message box [%s]: %s\n", platform::WideToUtf8(caption).c_str(),
+                    messages_.back().c_str());
         std::fflush(stdout);
         return static_cast<int>(platform::IDOK);
     });
@@ -53,10 +56,14 @@ void Simulator::CreateHostWindows() {
 }
 
 bool Simulator::FindDescriptor(std::string& libraryPath) {
-    std::string pluginDirectory = platform::GetCurrentDirectory() + platform::kPathSeparator + "plugins";
+    std::string pluginDirectory =
+        platform::GetCurrentDirectory() + platform::kPathSeparator + "plugins";
     for (const auto& entry : platform::ListDirectory(pluginDirectory)) {
-        if (entry.isDirectory || entry.name.size() < 4 || entry.name.substr(entry.name.size() - 4) != ".opl") continue;
-        OMSI2Descriptor descriptor = ReadDescriptor(pluginDirectory + platform::kPathSeparator + entry.name);
+        if (entry.isDirectory || entry.name.size() < 4 ||
+            entry.name.substr(entry.name.size() - 4) != ".opl")
+            continue;
+        OMSI2Descriptor descriptor =
+            ReadDescriptor(pluginDirectory + platform::kPathSeparator + entry.name);
         if (descriptor.dll.empty()) continue;
         std::string candidate = pluginDirectory + platform::kPathSeparator + descriptor.dll;
         if (!platform::GetFileAttributes(candidate).exists) continue;
@@ -79,10 +86,14 @@ bool Simulator::Load(std::string& error) {
         return false;
     }
     pluginStart_ = reinterpret_cast<StartFn>(platform::GetProcAddress(library_, "PluginStart"));
-    pluginFinalize_ = reinterpret_cast<VoidFn>(platform::GetProcAddress(library_, "PluginFinalize"));
-    accessVariable_ = reinterpret_cast<AccessFn>(platform::GetProcAddress(library_, "AccessVariable"));
-    accessSystemVariable_ = reinterpret_cast<AccessFn>(platform::GetProcAddress(library_, "AccessSystemVariable"));
-    auto disableOmsi = reinterpret_cast<VoidFn>(platform::GetProcAddress(library_, "DisableOMSISupport"));
+    pluginFinalize_ =
+        reinterpret_cast<VoidFn>(platform::GetProcAddress(library_, "PluginFinalize"));
+    accessVariable_ =
+        reinterpret_cast<AccessFn>(platform::GetProcAddress(library_, "AccessVariable"));
+    accessSystemVariable_ =
+        reinterpret_cast<AccessFn>(platform::GetProcAddress(library_, "AccessSystemVariable"));
+    auto disableOmsi =
+        reinterpret_cast<VoidFn>(platform::GetProcAddress(library_, "DisableOMSISupport"));
     if (!pluginStart_ || !pluginFinalize_ || !accessVariable_ || !accessSystemVariable_ ||
         (options_.noHost && !disableOmsi)) {
         error = "the plugin lacks an export";
@@ -108,6 +119,7 @@ void Simulator::Quit() {
 void Simulator::RunFrame() {
     platform::PumpMessages();
     if (!library_) return;
+    DeliverKey();
     for (std::size_t i = 0; i < variables_.size(); ++i) {
         bool written = false;
         accessVariable_(static_cast<unsigned short>(i), &variables_[i], &written);
@@ -123,6 +135,7 @@ void Simulator::RunFrame() {
 void Simulator::RunFor(int milliseconds) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     do {
+        if (platform::InterruptRequested()) return;
         auto frameEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameMs);
         RunFrame();
         std::this_thread::sleep_until(std::min(frameEnd, end));
@@ -130,9 +143,17 @@ void Simulator::RunFor(int milliseconds) {
 }
 
 void Simulator::PressKey(int code) {
-    Variable(40) = static_cast<float>(code);
+    if (keyQueue_.size() < 1000) keyQueue_.push_back(code);
+}
+
+void Simulator::DeliverKey() {
+    auto now = std::chrono::steady_clock::now();
+    if (keyQueue_.empty() || now < nextKeyAt_) return;
+    Variable(40) = static_cast<float>(keyQueue_.front());
+    keyQueue_.pop_front();
     eventNumber_ += 1;
     Variable(41) = eventNumber_;
+    nextKeyAt_ = now + std::chrono::milliseconds(kKeySpacingMs);
 }
 
 float& Simulator::Variable(std::size_t index) {

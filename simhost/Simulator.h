@@ -2,7 +2,9 @@
 // loaded from its descriptor, and frames that pump messages and exchange every variable.
 #pragma once
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +35,11 @@ public:
 
     void SetMapLoaded() { mapLoaded_ = true; }
     void SetPause(bool paused) { systemVariables_[0] = paused ? 1.0f : 0.0f; }
+    // Queues a press of the vehicle's keypad. Presses reach the plugin one at a time, spaced
+    // so that the radio's 100 ms tick sees each of them, as a driver's presses are.
     void PressKey(int code);
+    bool KeysPending() const { return !keyQueue_.empty(); }
+    static constexpr int kKeySpacingMs = 150;
     float& Variable(std::size_t index);
     std::size_t VariableCount() const { return variables_.size(); }
     // Row 0 or 1 as the simulator reads it: 20 characters, UTF-8.
@@ -46,6 +52,7 @@ public:
 
 private:
     void CreateHostWindows();
+    void DeliverKey();
     bool FindDescriptor(std::string& libraryPath);
 
     using StartFn = void(PLATFORM_CALL*)(void*);
@@ -62,6 +69,8 @@ private:
     std::vector<float> variables_;
     std::array<float, 2> systemVariables_{};
     float eventNumber_ = 0;
+    std::deque<int> keyQueue_;
+    std::chrono::steady_clock::time_point nextKeyAt_{};
     bool mapLoaded_ = false;
     alignas(8) unsigned char ownerObject_[1024] = {};
     platform::WindowHandle mainWindow_ = 0;

@@ -11,6 +11,7 @@
 #include "OptionsDialog.h"
 #include "Script.h"
 #include "Simulator.h"
+#include "platform/interrupt.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
     }
 
     if (scriptSource) AnswerChoosersForScripts();
+    // Ctrl+C or a kill end the run the normal way: the plugin's end, settings saved, the
+    // terminal as it was.
+    platform::WatchInterruptRequests();
     Simulator simulator(options);
     std::string error;
     if (!simulator.Load(error)) {
@@ -71,5 +75,9 @@ int main(int argc, char** argv) {
     }
     int status = scriptSource ? RunScript(simulator, commands) : RunInteractive(simulator);
     simulator.Quit();
+    if (int signal = platform::InterruptRequested()) {
+        std::fprintf(stderr, "wavory-sim: ended by signal %d\n", signal);
+        return 128 + signal;
+    }
     return status;
 }

@@ -49,6 +49,8 @@ cat > "$settings" <<INI
 [Generic]
 StartupMode = 0
 IntroTime = 10
+PauseOnGamePause = 1
+EnablePlayPauseKey = 1
 [CDC]
 PrevRestartsTrack = 0
 FastLoadCD = 0
