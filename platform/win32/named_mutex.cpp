@@ -18,11 +18,8 @@ std::unique_ptr<NamedMutex> NamedMutex::Create(const std::string& name, bool& al
         alreadyExisted = ::GetLastError() == ERROR_ACCESS_DENIED;
         return nullptr;
     }
-    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(handle);
-        alreadyExisted = true;
-        return nullptr;
-    }
+    // An existing name is held all the same: it lives until its last holder lets go.
+    alreadyExisted = ::GetLastError() == ERROR_ALREADY_EXISTS;
     // Kernel handles are 32-bit values, also for 64-bit processes.
     return std::unique_ptr<NamedMutex>(
         new NamedMutex(static_cast<int>(reinterpret_cast<std::intptr_t>(handle))));
@@ -32,13 +29,13 @@ NamedMutex::~NamedMutex() {
     CloseHandle(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd_)));
 }
 
-bool NamedMutexExists(const std::string& name) {
+NameState LookUpNamedMutex(const std::string& name) {
     HANDLE handle = OpenMutexW(SYNCHRONIZE, FALSE, KernelName(name).c_str());
     if (handle) {
         CloseHandle(handle);
-        return true;
+        return NameState::Held;
     }
-    return ::GetLastError() == ERROR_ACCESS_DENIED;
+    return ::GetLastError() == ERROR_FILE_NOT_FOUND ? NameState::Free : NameState::Unknown;
 }
 
 }  // namespace platform
