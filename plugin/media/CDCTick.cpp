@@ -109,6 +109,7 @@ void CDC::DoStartTrack(libVLCProcess& player) {
     std::optional<std::string> uri = ToAbsoluteURI(currentItem->uri);
     if (uri) {
         player.Stop();
+        player.IsMediaEndedReset();  // the end of the track we leave is no longer news
         Log() << L"Track path is " << *uri;
         if (currentCD && currentCD->IsCDDA() && !currentItem->pathOpt.empty())
             player.SetPathOpt(currentItem->pathOpt);
@@ -235,6 +236,9 @@ void CDC::DoSeeking(libVLCProcess& player) {
 void CDC::DoEndOfTrack(libVLCProcess& player) {
     if (!player.IsMediaEnded()) return;
     player.IsMediaEndedReset();
+    // A seek past the end has already asked for the next track or disc: the end that the
+    // seek caused must not skip one more.
+    if (Has(StartTrack) || Has(LoadDisc)) return;
     Log() << L"End has reached";
     if (!introMode) player.Stop();
     if (repeatMode == RepeatTrack)
