@@ -58,8 +58,8 @@ def meta_block(title):
 
 
 class Station:
-    def __init__(self, spec):
-        frequency, _, name = spec.partition(":")
+    def __init__(self, definition):
+        frequency, _, name = definition.partition(":")
         self.frequency = float(frequency)
         self.name = name or "Station %s Hz" % frequency
         self.audio = tone_second(self.frequency)
@@ -174,7 +174,7 @@ def main():
     parser.add_argument("--page-station", type=int, default=1)
     parser.add_argument("--station", action="append", help="HZ:NAME, once per station")
     args = parser.parse_args()
-    Handler.stations = [Station(spec) for spec in (args.station or DEFAULT_STATIONS)]
+    Handler.stations = [Station(definition) for definition in (args.station or DEFAULT_STATIONS)]
     Handler.title_seconds = args.title_seconds
     Handler.page_station = args.page_station
     server = Server(("127.0.0.1", args.port), Handler)
