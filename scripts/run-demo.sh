@@ -11,7 +11,11 @@ cmake --build build --parallel "${JOBS:-$(nproc)}" \
 cd build/sim
 # The demo's internet radio: a stream server on 127.0.0.1:18000 for the station list and for
 # the page behind station 0, stopped when the stand-in ends.
-python3 ../../tools/stream_server.py --port 18000 &
+# The radio looks for station 0 as it starts, so the server must listen first (at most 5 s).
+listening="$(mktemp -u /tmp/wavory-demo-radio.XXXXXX)"
+python3 ../../tools/stream_server.py --port 18000 --port-file "$listening" &
 radio_server=$!
-trap 'kill "$radio_server" 2>/dev/null || true' EXIT
+trap 'kill "$radio_server" 2>/dev/null || true; rm -f "$listening"' EXIT
+for _ in $(seq 50); do [ -s "$listening" ] && break; sleep 0.1; done
+[ -s "$listening" ] || echo "The demo stream server did not start; the internet radio will be silent." >&2
 ../bin/wavory-sim "$@"
