@@ -47,6 +47,14 @@ std::optional<StationZeroOutcome> FindStationZeroStream(const std::wstring& link
     Log() << L"Scanning " << link;
     const auto test = Generic::GetURIContentType(link, limits.testTimeoutMs, L"GET", &abort);
     if (abort) return std::nullopt;
+    if (!test.serverAnswered && test.result != Generic::kUriOtherFailure &&
+        test.result != Generic::kUriNotHttp) {
+        // Nothing answered (no network, server down): nothing was learnt about the link, so
+        // the stored address stays and the next start searches again.
+        Log()
+            << L"OMSI link radio station cannot be reached; it is searched again at the next start";
+        return std::nullopt;
+    }
     if (test.result != Generic::kUriAnswered) {
         Log() << L"OMSI link radio station is invalid";
         outcome.addressChanged = true;

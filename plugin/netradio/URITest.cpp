@@ -54,6 +54,7 @@ URITestResult GetURIContentType(const std::wstring& uri, int timeoutMs, const st
     const platform::HttpResponse answer = platform::HttpPerform(request);
 
     test.result = CodeOf(answer.outcome);
+    test.serverAnswered = test.result == kUriAnswered;
     if (test.result == kUriAnswered && answer.status >= 400) {
         test.result = kUriNetworkFailure;
         test.errorMessage =

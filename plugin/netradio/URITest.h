@@ -14,6 +14,7 @@ struct URITestResult {
     std::wstring contentType;
     std::int64_t contentLength = 0;  // -1 when the answer has none
     std::wstring errorMessage;       // for code 5
+    bool serverAnswered = false;     // an HTTP answer arrived (an error status included)
 };
 
 enum URITestCode : std::int32_t {

@@ -356,6 +356,9 @@ TEST(StationZeroSearch, Outcomes) {
         EXPECT_EQ(outcome->addressChanged, test.changed) << test.link;
         EXPECT_EQ(outcome->address, W(test.address)) << test.link;
     }
+    // Nothing listens: nothing is learnt, so neither the address nor the link's digest is
+    // stored, and the next start searches again.
+    EXPECT_FALSE(FindStationZeroStream(L"http://127.0.0.1:1/", L"digest", {}, abort));
 }
 
 TEST(StationZeroSearch, EndsSoonWhenTheRadioGoes) {
