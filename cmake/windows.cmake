@@ -42,7 +42,8 @@ set_property(TARGET OpenGL PROPERTY INTERFACE_LINK_LIBRARIES opengl32)
 
 # The platform layer: on Windows the system's own libraries hold the shared state (one user32
 # per process), so each module links its own static copy.
-file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp)
+file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp
+    ${CMAKE_SOURCE_DIR}/platform/common/*.cpp)
 # The dialogs' state and controls are plain code on the window functions, shared with Linux.
 list(APPEND PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/posix/dialog.cpp)
 add_library(wavoryplatform STATIC ${PLATFORM_SOURCES})
