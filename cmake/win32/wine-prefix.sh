@@ -1,10 +1,12 @@
 #!/bin/sh
 # Makes the tests' Wine prefix: 32-bit, headless (Wine's null display driver, so windows,
-# messages and timers work without an X server).
+# messages and timers work without an X server). Each step is bounded: a first start makes the
+# prefix, which takes a while, but never minutes.
 set -e
 wineserver -k 2>/dev/null || true
-wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null >/dev/null 2>&1
+timeout --kill-after=10 240 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f \
+    </dev/null >/dev/null 2>&1
 wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
+timeout 60 wineserver -w 2>/dev/null || true
 wineserver -p30 </dev/null >/dev/null 2>&1 || true
-wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+timeout --kill-after=10 120 wine cmd /c exit 0 </dev/null >/dev/null 2>&1

@@ -2,6 +2,7 @@
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
+#include <SFML/Window/Context.hpp>
 
 #include "config/Settings.h"
 #include "host/Globals.h"
@@ -28,6 +29,13 @@ constexpr platform::WParam kActive = 1;  // WM_ACTIVATE: the window was activate
 std::wstring FilePath(const std::wstring& directory, const wchar_t* name) {
     const wchar_t separator = static_cast<wchar_t>(platform::kPathSeparator);
     return directory + separator + L"wavory_files" + separator + name;
+}
+
+// The panel draws through OpenGL. Where none can be had (a graphics driver without it) every
+// drawing object would fail on each frame, so the panel then makes none.
+bool OpenGLAvailable() {
+    sf::Context probe;
+    return probe.setActive(true) && probe.getSettings().majorVersion > 0;
 }
 
 }  // namespace
@@ -98,11 +106,14 @@ void ExternalPanel::LoadPictures() {
     std::wstring directory = OMSI2Misc::GetPluginDirectoryPath();
     std::wstring panelPath = FilePath(directory, L"TELVARadioPanel.png");
     std::wstring fontPath = FilePath(directory, L"TELVA-2_5x7_alpha.png");
-    if (platform::HasDisplay()) {
-        graphics = std::make_unique<Graphics>();
-        if (!errorLog) errorLog = std::make_unique<SfmlErrorLog>();
-    } else {
+    if (!platform::HasDisplay()) {
         Log() << L"No display: the panel window is not drawn";
+    } else {
+        if (!errorLog) errorLog = std::make_unique<SfmlErrorLog>();
+        if (OpenGLAvailable())
+            graphics = std::make_unique<Graphics>();
+        else
+            Log() << L"No OpenGL context can be made: the panel window is not drawn";
     }
 
     Log() << L"Panel texture path is " << panelPath;

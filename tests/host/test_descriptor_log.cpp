@@ -117,8 +117,8 @@ TEST_F(SimulatorDirectory, AnUnopenableLogIsSaidOnceAndThenSkipped) {
     Log() << L"dropped";  // must not throw or crash
     Log() << L"dropped too";
     std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("no-such-folder/wavory.log cannot be written (No such file or directory)"),
-              std::string::npos)
+    const std::string path = (fs::path("no-such-folder") / "wavory.log").string();
+    EXPECT_NE(said.find(path + " cannot be written (No such file or directory)"), std::string::npos)
         << said;
     EXPECT_EQ(said.find("dropped"), std::string::npos);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);

@@ -56,7 +56,8 @@ protected:
         dialog.reset();
         DestroyWindow(options);
         Settings::ResetToInitialValues();
-        fs::remove(logPath);
+        std::error_code stillOpen;  // Windows keeps a file that the log holds open
+        fs::remove(logPath, stillOpen);
     }
 
     void MakeOptions(bool withPages) {

@@ -7,6 +7,7 @@ set -euo pipefail
 BUILD_DIR="${WAVORY_BUILD_DIR:?}"
 SOURCE_DIR="${WAVORY_SOURCE_DIR:?}"
 RUN="sh $SOURCE_DIR/cmake/win32/wine-run.sh"
+export WAVORY_WINE_TIMEOUT=90  # each scenario; the wine server ends with a scenario that hangs
 SIM="$BUILD_DIR/bin/wavory-sim.exe"
 
 dir="$(mktemp -d /tmp/wavory-win32.XXXXXX)"
@@ -24,10 +25,12 @@ fail() {
 }
 run_scenario() { (cd "$dir" && $RUN "$SIM" --script "$1") || fail "scenario $1"; }
 
+# The menu scenario leaves the menu for the CD changer, the first mode, as in the demo folder.
+ini="$dir/plugins/wavory_files/wavory.ini"
+printf '[Generic]\r\nStartupMode = 0\r\n' > "$ini"
 run_scenario "$SOURCE_DIR/tests/e2e/scenarios/radio_menu.txt"
 
 # Settings survive a start and a stop: unknown sections and keys included.
-ini="$dir/plugins/wavory_files/wavory.ini"
 printf '[Generic]\r\nIntroTime = 12\r\nSomethingNew = kept\r\n\r\n[Elsewhere]\r\nKey = Value\r\n' > "$ini"
 printf 'load-map\nwait 300\nquit\n' > "$dir/short.txt"
 run_scenario short.txt

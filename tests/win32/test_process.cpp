@@ -83,19 +83,25 @@ TEST(NamedMutex, SeenFromASecondProcessAndFreedWhenItDies) {
     ASSERT_EQ(child->Write("hold " + name + "\n", 5000), IoResult::Done);
     ASSERT_EQ(ReadLine(*child), "held");
     EXPECT_TRUE(platform::NamedMutexExists(name));
-    bool existed = false;
-    EXPECT_FALSE(platform::NamedMutex::Create(name, existed));
-    EXPECT_TRUE(existed);
 
-    child->Kill();
-    EXPECT_FALSE(platform::NamedMutexExists(name));
+    // Holding a name another process holds keeps it alive past that process's death.
+    bool existed = false;
     auto mine = platform::NamedMutex::Create(name, existed);
     EXPECT_TRUE(mine);
-    EXPECT_FALSE(existed);
+    EXPECT_TRUE(existed);
+    child->Kill();
+    EXPECT_TRUE(platform::NamedMutexExists(name));
+    mine.reset();
+    EXPECT_FALSE(platform::NamedMutexExists(name));
 
     // And the other way round: the child sees ours.
+    mine = platform::NamedMutex::Create(name, existed);
+    ASSERT_TRUE(mine);
+    EXPECT_FALSE(existed);
     auto second = ChildProcess::Spawn(WAVORY_TEST_CHILD, false);
     ASSERT_TRUE(second);
     ASSERT_EQ(second->Write("hold " + name + "\n", 5000), IoResult::Done);
-    EXPECT_EQ(ReadLine(*second), "taken");
+    EXPECT_EQ(ReadLine(*second), "also held");
+    second->Kill();
+    EXPECT_TRUE(platform::NamedMutexExists(name));
 }

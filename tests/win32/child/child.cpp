@@ -1,7 +1,8 @@
 // A child program for the process and mutex tests. It reads commands from its standard input,
 // one a line, and answers on its standard output:
 //   echo TEXT   prints TEXT          err TEXT   prints TEXT to standard error
-//   hold NAME   takes the named mutex and says "held" or "taken"
+//   hold NAME   holds the named mutex and says "held", "also held" (another holder had it)
+//               or "failed"
 //   big N       prints N bytes of 'x' and a line end
 //   exit N      ends with exit code N
 #include <cstdio>
@@ -25,7 +26,7 @@ int main() {
         } else if (command == "hold") {
             bool existed = false;
             held = platform::NamedMutex::Create(argument, existed);
-            std::cout << (held ? "held" : existed ? "taken" : "failed") << std::endl;
+            std::cout << (!held ? "failed" : existed ? "also held" : "held") << std::endl;
         } else if (command == "big") {
             std::cout << std::string(std::stoul(argument), 'x') << std::endl;
         } else if (command == "exit") {
