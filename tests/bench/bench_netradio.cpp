@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "LoopbackServer.h"
+#include "MonitorListener.h"
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
 #include "host/Globals.h"
@@ -83,57 +84,6 @@ Setup& Stations() {
     return setup;
 }
 
-// Reads the null sink's monitor and notes when a wanted tone is first heard.
-class Listener {
-public:
-    Listener() {
-        recorder_ = popen(
-            "exec parec -d radio.monitor --format=s16le --rate=44100 --channels=2 "
-            "--latency-msec=20",
-            "r");
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~Listener() {
-        stop_ = true;
-        if (recorder_) pclose(recorder_);  // ends parec, so the reader's fread returns
-        thread_.join();
-    }
-    // From now on notes the first time `hz` is heard after `since`.
-    void Arm(double hz, Clock::time_point since) {
-        heardAt_ = Clock::time_point{};
-        since_ = since;
-        wanted_ = hz;
-    }
-    bool Heard() const { return heardAt_.load() != Clock::time_point{}; }
-    Clock::time_point HeardAt() const { return heardAt_.load(); }
-
-private:
-    void Run() {
-        constexpr int kWindow = 44100 / 40;  // 25 ms
-        std::vector<std::int16_t> frames(kWindow * 2);
-        while (!stop_ && recorder_ &&
-               std::fread(frames.data(), 4, kWindow, recorder_) == static_cast<size_t>(kWindow)) {
-            int crossings = 0;
-            int peak = 0;
-            for (int i = 1; i < kWindow; ++i) {
-                crossings += (frames[2 * i - 2] < 0) != (frames[2 * i] < 0);
-                peak = std::max(peak, std::abs(static_cast<int>(frames[2 * i])));
-            }
-            const double hz = crossings / 2.0 * 40;
-            const auto now = Clock::now();
-            if (peak > 1000 && std::abs(hz - wanted_) < wanted_ * 0.06 && now > since_.load() &&
-                heardAt_.load() == Clock::time_point{})
-                heardAt_ = now;
-        }
-    }
-    FILE* recorder_ = nullptr;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<double> wanted_{0};
-    std::atomic<Clock::time_point> since_{};
-    std::atomic<Clock::time_point> heardAt_{};
-};
-
 void StartPlayer() {
     Generic::process = new libVLCProcess(true);
     const std::string player =
@@ -147,7 +97,7 @@ void StopPlayer() {
 }
 
 // Runs the radio's ticks every 100 ms until the armed tone is heard; false after 20 s.
-bool TickUntilHeard(InternetRadio& radio, Listener& listener) {
+bool TickUntilHeard(InternetRadio& radio, MonitorListener& listener) {
     const auto end = Clock::now() + std::chrono::seconds(20);
     while (!listener.Heard() && Clock::now() < end) {
         radio.OnTimerTick();
@@ -165,7 +115,7 @@ void BM_StationKeyToAudible(benchmark::State& state) {
     Settings::intRadioLatestStationNo = 1;
     StartPlayer();
     {
-        Listener listener;
+        MonitorListener listener;
         InternetRadio radio;
         radio.OnPluginStartup();
         listener.Arm(kTones[1], Clock::now());
@@ -193,7 +143,7 @@ void BM_PlayerAloneToAudible(benchmark::State& state) {
     Stations();
     StartPlayer();
     {
-        Listener listener;
+        MonitorListener listener;
         int station = 1;
         for (auto _ : state) {
             station = station % 4 + 1;
