@@ -1,6 +1,7 @@
 #include "media/Playlist.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cwctype>
 #include <optional>
 #include <set>
@@ -57,13 +58,14 @@ void Playlist::Remove(std::size_t index) {
 namespace {
 
 // Hashes and compares entries of one list by position, by their locations with case ignored.
+// The hash is 64-bit FNV-1a on every system; a 32-bit build's table uses its low half.
 struct UriHash {
     const std::vector<PlaylistItem>* items;
     std::size_t operator()(std::size_t index) const {
-        std::size_t hash = 14695981039346656037ull;
+        std::uint64_t hash = 14695981039346656037ull;
         for (wchar_t c : (*items)[index].uri)
-            hash = (hash ^ static_cast<std::size_t>(FoldCase(c))) * 1099511628211ull;
-        return hash;
+            hash = (hash ^ static_cast<std::uint64_t>(FoldCase(c))) * 1099511628211ull;
+        return static_cast<std::size_t>(hash);
     }
 };
 
