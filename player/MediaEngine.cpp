@@ -86,14 +86,6 @@ bool MediaEngine::Start(const std::vector<std::string>& vlcArguments) {
     instance_ = libvlc_new(static_cast<int>(argv.size()), argv.data());
     if (!instance_) return false;
     if (libVlcLog_) libvlc_log_set(instance_, OnLibVlcLog, &libVlcLog_);
-    player_ = libvlc_media_player_new(instance_);
-    if (!player_) return false;
-    // The output reports no real volume before its first stream; the player starts at full
-    // volume, not muted.
-    channel_ = libvlc_audio_get_channel(player_);
-    libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
-    for (libvlc_event_e type : kPlayerEvents)
-        libvlc_event_attach(events, type, OnPlayerEvent, this);
     control_ = std::make_unique<ControlThread>(
         kStuckLimit,
         [this](const std::string& call) {
@@ -102,8 +94,26 @@ bool MediaEngine::Start(const std::vector<std::string>& vlcArguments) {
             if (onStuck_) onStuck_();
         },
         [this] { log_("libVLC is not keeping up; commands are dropped"); });
+    // The media player opens the audio output, which waits for the sound server: made on the
+    // control thread, so that a hanging server meets the watchdog, not the first query.
+    control_->Post("start", [this] { StartPlayer(); });
     worker_ = std::thread(&MediaEngine::ParseWorker, this);
     return true;
+}
+
+void MediaEngine::StartPlayer() {
+    player_ = libvlc_media_player_new(instance_);
+    if (!player_) {
+        log_("libVLC could not make its media player; the player ends");
+        if (onStuck_) onStuck_();
+        return;
+    }
+    // The output reports no real volume before its first stream; the player starts at full
+    // volume, not muted.
+    channel_ = libvlc_audio_get_channel(player_);
+    libvlc_event_manager_t* events = libvlc_media_player_event_manager(player_);
+    for (libvlc_event_e type : kPlayerEvents)
+        libvlc_event_attach(events, type, OnPlayerEvent, this);
 }
 
 MediaEngine::~MediaEngine() {

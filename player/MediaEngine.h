@@ -107,6 +107,8 @@ public:
 private:
     MediaEngine(LogLine log, LogLine libVlcLog, std::function<void()> onStuck);
     bool Start(const std::vector<std::string>& vlcArguments);
+    // On the control thread, first of all its calls.
+    void StartPlayer();
 
     // Needs lock_. Takes over the reference to `media`, which may be null, and hands it to the
     // media player on the control thread.

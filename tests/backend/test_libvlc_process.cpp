@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "ProcessProbe.h"
+#include "SoundServer.h"
 #include "backend/libVLCProcess.h"
 #include "host/Globals.h"
 #include "host/Log.h"
@@ -197,7 +199,8 @@ TEST_F(PlayerTest, RecreatedHundredTimesWithoutLeaks) {
         ASSERT_TRUE(Eventually([&] {
             Generic::process->ReadAvailable();
             return probe::ProcessState(pid) == 0;
-        })) << "round " << round;
+        })) << "round "
+            << round;
     }
     EXPECT_TRUE(Generic::CreateOrRecreateBackend());
     EXPECT_EQ(Generic::process->GetVolume() >= -1, true);
@@ -212,6 +215,88 @@ TEST_F(PlayerTest, RecreatedHundredTimesWithoutLeaks) {
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Creating backend..."), std::string::npos);
     EXPECT_NE(text.find("Spawning " + kPlayer.string()), std::string::npos);
+}
+
+// The sound server freezes under the player, so libVLC hangs inside it (and a fresh player's
+// audio output waits for the server too). The radio's tick asks the player and restarts it
+// when it is gone, as after a crash: no such call may hold the caller beyond the client's
+// deadline, and once the server is back a restarted player plays again.
+TEST_F(PlayerTest, FrozenSoundServerNeverHoldsTheCallerAndThePlayerIsRestarted) {
+    using Clock = std::chrono::steady_clock;
+    client_.reset();
+    soundserver::SoundServer server;
+    ASSERT_TRUE(server.Started()) << "the test's own PulseAudio server did not start";
+    soundserver::ScopedSoundServerEnvironment environment(server);
+    fs::path previous = fs::current_path();
+    fs::current_path(kSimDir);
+    LoggerInitAt((*workDir_ / "wavory-frozen.log").string());
+    // Generous bounds: they tell an answer from a missed deadline, not fast from slow.
+    const auto queryBound = std::chrono::milliseconds(BasicProcessIO::kDefaultReplyTimeoutMs + 500);
+    const auto restartBound = std::chrono::milliseconds(BasicProcessIO::kStartupReplyTimeoutMs / 2);
+    Clock::duration slowestQuery{}, slowestRestart{};
+    int restarts = 0;
+    auto restart = [&] {
+        Clock::time_point begun = Clock::now();
+        bool started = Generic::CreateOrRecreateBackend();
+        slowestRestart = std::max(slowestRestart, Clock::now() - begun);
+        ++restarts;
+        Generic::process->LoadPath(ToneUri());
+        Generic::process->Play();
+        return started;
+    };
+    // One tick of the radio: the player gone is restarted, otherwise asked its state.
+    auto tick = [&] {
+        if (!Generic::process->ReadAvailable()) {
+            restart();
+            return -1;
+        }
+        Clock::time_point asked = Clock::now();
+        int state = Generic::process->GetState();
+        int time = Generic::process->GetTime();
+        slowestQuery = std::max(slowestQuery, Clock::now() - asked);
+        return state == 3 ? time : -1;
+    };
+
+    ASSERT_TRUE(restart());
+    ASSERT_TRUE(probe::WaitUntil([&] { return tick() > 0; }, 10000)) << "the tone never played";
+    int firstPid = Generic::process->GetProcessId();
+    ASSERT_TRUE(server.Freeze());
+    // A track started on the frozen server, stopped once its stream waits for the server; a
+    // stop that came before returns at once (the state reads "stopped"): then once more.
+    bool hung = false;
+    for (int attempt = 0; attempt < 5 && !hung; ++attempt) {
+        Generic::process->LoadPath(ToneUri());
+        Generic::process->Play();
+        if (!Eventually([] { return Generic::process->GetState() == 3; })) continue;
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // the stream's start, not a check
+        Generic::process->Stop();
+        hung = !probe::WaitUntil([] { return Generic::process->GetState() == 5; }, 2000);
+    }
+    ASSERT_TRUE(hung) << "libVLC never hung";
+    // The watchdog ends the stuck player within its limit, long before libVLC would return.
+    EXPECT_TRUE(probe::WaitUntil(
+        [&] {
+            tick();
+            return Generic::process->GetProcessId() != firstPid;
+        },
+        25000))
+        << "the stuck player was never replaced";
+    // A player started while the server is frozen still answers at once.
+    for (Clock::time_point end = Clock::now() + std::chrono::seconds(2); Clock::now() < end;) {
+        tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    server.Resume();
+    EXPECT_TRUE(probe::WaitUntil([&] { return tick() > 0; }, 30000))
+        << "no restarted player played once the server was back";
+    EXPECT_LT(slowestQuery, queryBound)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(slowestQuery).count() << " ms";
+    EXPECT_LT(slowestRestart, restartBound)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(slowestRestart).count() << " ms";
+    EXPECT_GE(restarts, 2);
+    delete Generic::process;
+    Generic::process = nullptr;
+    fs::current_path(previous);
 }
 
 TEST(Backend, MissingPlayerFailsToStartAndTheClientStaysHarmless) {
