@@ -26,7 +26,7 @@ void PlayerLog::Write(const std::string& line) {
     std::lock_guard<std::mutex> guard(lock_);
     if (!file_) return;
     ReportLeftOut();
-    Emit(line);
+    Emit(line, Source::Own);
 }
 
 void PlayerLog::WriteFolded(const std::string& line) {
@@ -39,22 +39,31 @@ void PlayerLog::WriteFolded(const std::string& line) {
     recent_.push_back(line);
     if (recent_.size() > kRecentLines) recent_.pop_front();
     ReportLeftOut();
-    Emit(line);
+    Emit(line, Source::Library);
 }
 
 void PlayerLog::ReportLeftOut() {
     if (leftOut_ == 0) return;
     long long count = leftOut_;
     leftOut_ = 0;
-    Emit("(" + std::to_string(count) + " lines like recent ones left out)");
+    Emit("(" + std::to_string(count) + " lines like recent ones left out)", Source::Own);
 }
 
-void PlayerLog::Emit(const std::string& line) {
-    if (full_) return;
+namespace {
+constexpr const char kLibraryFullNote[] = "Log size limit near; later library lines are dropped";
+constexpr const char kFullNote[] = "Log size limit reached; later lines are dropped";
+}  // namespace
+
+void PlayerLog::Emit(const std::string& line, Source source) {
+    if (full_ || (source == Source::Library && libraryFull_)) return;
+    // Each limit keeps room for the note that it has been reached.
+    std::size_t limit = kMaxBytes - sizeof kFullNote;
+    if (source == Source::Library) limit -= kOwnReserve;
     std::string withEnd = line + '\n';
-    if (written_ + withEnd.size() > kMaxBytes) {
-        full_ = true;
-        withEnd = "Log size limit reached; later lines are dropped\n";
+    if (written_ + withEnd.size() > limit) {
+        bool own = source == Source::Own;
+        (own ? full_ : libraryFull_) = true;
+        withEnd = std::string(own ? kFullNote : kLibraryFullNote) + '\n';
     }
     written_ += withEnd.size();
     std::fwrite(withEnd.data(), 1, withEnd.size(), file_);

@@ -5,9 +5,10 @@
 //
 // A player left running without a sound server would otherwise fill the disk with the same
 // few messages: lines from libVLC and standard error that were written lately are counted
-// instead of written again, and the file stops growing at kMaxBytes. The player's own lines
-// are always written (within the limit). When the file cannot be opened the lines are lost
-// and the player works on.
+// instead of written again, and the file never grows beyond kMaxBytes. Library lines stop
+// first, kOwnReserve short of the limit, so that the player's own lines (why it ends) still
+// get in after library noise has filled the file. When the file cannot be opened the lines
+// are lost and the player works on.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -28,6 +29,8 @@ public:
     static constexpr std::size_t kMaxBytes = 1024 * 1024;
     // How many different recent lines are remembered for folding.
     static constexpr std::size_t kRecentLines = 64;
+    // Room that library lines leave for the player's own.
+    static constexpr std::size_t kOwnReserve = 64 * 1024;
 
     PlayerLog();
     ~PlayerLog();
@@ -40,14 +43,16 @@ public:
     void Close();
 
 private:
+    enum class Source { Own, Library };
     // Need lock_.
-    void Emit(const std::string& line);
+    void Emit(const std::string& line, Source source);
     void ReportLeftOut();
 
     std::mutex lock_;
     std::FILE* file_ = nullptr;
     std::size_t written_ = 0;
     bool full_ = false;
+    bool libraryFull_ = false;
     std::deque<std::string> recent_;
     long long leftOut_ = 0;
     std::unique_ptr<platform::ErrorCapture> capture_;
