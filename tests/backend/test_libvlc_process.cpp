@@ -109,7 +109,8 @@ TEST_F(PlayerTest, ParsesAndPlaysALocalTrack) {
     client_->SetVolumeStep(5);
     client_->Play();
     EXPECT_TRUE(Eventually([&] { return client_->GetState() == 3; }));
-    EXPECT_GE(client_->GetTrack(), 0);
+    // The input plays before its audio stream is chosen.
+    EXPECT_TRUE(Eventually([&] { return client_->GetTrack() >= 0; }));
     int volume = -1;
     EXPECT_TRUE(Eventually([&] { return (volume = client_->GetVolume()) >= 0; }));
     // The audio output applies a new volume asynchronously.
