@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The radio core in the Windows stand-in under Wine: wavory.dll loaded from a simulator folder
 # laid out like the package, with the radio tests' player in place of the real one (which
-# needs a Windows libVLC). Menu, version and volume screens, settings kept across runs,
-# read-only settings, and a radio whose player cannot start.
+# needs a Windows libVLC). Menu, version and volume screens, a panel without OpenGL, settings
+# kept across runs, read-only settings, and a radio whose player cannot start.
 set -euo pipefail
 BUILD_DIR="${WAVORY_BUILD_DIR:?}"
 SOURCE_DIR="${WAVORY_SOURCE_DIR:?}"
@@ -29,6 +29,12 @@ run_scenario() { (cd "$dir" && $RUN "$SIM" --script "$1") || fail "scenario $1";
 ini="$dir/plugins/wavory_files/wavory.ini"
 printf '[Generic]\r\nStartupMode = 0\r\n' > "$ini"
 run_scenario "$SOURCE_DIR/tests/e2e/scenarios/radio_menu.txt"
+
+# Wine's null driver has no OpenGL: the panel says so once and makes no drawing objects, which
+# would fail on every frame.
+grep -q "No OpenGL context can be made: the panel window is not drawn" "$dir/wavory.log" ||
+    fail "the panel did not report that it cannot draw"
+! grep -q "Failed to activate" "$dir/wavory.log" || fail "the panel drew without a context"
 
 # Settings survive a start and a stop: unknown sections and keys included.
 printf '[Generic]\r\nIntroTime = 12\r\nSomethingNew = kept\r\n\r\n[Elsewhere]\r\nKey = Value\r\n' > "$ini"
