@@ -44,13 +44,11 @@ set_property(TARGET OpenGL PROPERTY INTERFACE_LINK_LIBRARIES opengl32)
 # per process), so each module links its own static copy.
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/win32/*.cpp
     ${CMAKE_SOURCE_DIR}/platform/common/*.cpp)
-# The dialogs' state and controls are plain code on the window functions, shared with Linux.
-list(APPEND PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/posix/dialog.cpp)
 add_library(wavoryplatform STATIC ${PLATFORM_SOURCES})
 target_include_directories(wavoryplatform PUBLIC ${CMAKE_SOURCE_DIR}/platform/include
     ${CMAKE_SOURCE_DIR}/platform/win32/include)
 target_link_libraries(wavoryplatform PUBLIC Threads::Threads user32 gdi32 winmm winhttp ws2_32 comdlg32 shell32
-    ole32)
+    ole32 comctl32 uuid)
 
 # The plugin: the same static core as on Linux, wrapped with the exports.
 file(GLOB_RECURSE CORE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/*.cpp)

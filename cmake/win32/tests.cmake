@@ -80,3 +80,10 @@ set_target_properties(test_player PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WAVORY_B
 add_test(NAME win32.radio_core COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/radio_core.sh)
 set_tests_properties(win32.radio_core PROPERTIES ENVIRONMENT "${WAVORY_WINE_ENV}" FIXTURES_REQUIRED wine
     TIMEOUT 600)
+
+# The settings page as the system's own controls, worked through user32 messages.
+wavory_win32_test(settings_dialog ${CMAKE_SOURCE_DIR}/tests/win32/dialog/NativeSettingsDialogTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/win32/dialog/NativeControls.cpp)
+target_include_directories(test_settings_dialog PRIVATE ${CMAKE_SOURCE_DIR}/tests/config)
+target_link_libraries(test_settings_dialog PRIVATE wavorycore gtest gtest_main)
+set_tests_properties(win32.settings_dialog PROPERTIES TIMEOUT 120)

@@ -8,7 +8,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "dialog_internal.h"
+#include "../common/dialog_internal.h"
 #include "gtk_support.h"
 #include "platform/utf8.h"
 
@@ -241,6 +241,10 @@ void Pump(int milliseconds) {
 }
 
 }  // namespace
+
+// GTK places and styles its widgets itself; the windows stay as the templates make them.
+void PrepareDialog(CreateParams&) {}
+void PrepareControl(const ControlTemplate&, CreateParams&) {}
 
 void Create(WindowHandle window) {
     if (!gtk::Ensure()) return;

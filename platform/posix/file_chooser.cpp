@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "dialog_internal.h"
+#include "../common/dialog_internal.h"
 #include "gtk_support.h"
 #include "platform/utf8.h"
 

@@ -79,16 +79,27 @@ protected:
     }
     std::wstring Value(int tab, int id) const { return platform::GetControlValue(Item(tab, id)); }
     bool Shown(int tab, int id) const { return platform::IsWindowVisible(Item(tab, id)); }
+    // Brings the tab to the front, as a person does before working its controls (on Windows a
+    // control on a hidden tab counts as hidden).
+    void ShowTab(int tab) {
+        platform::WindowHandle tabs = platform::GetDlgItem(dialog->GetHandle(), kTabControl);
+        std::string error;
+        ASSERT_TRUE(platform::UserSetControl(tabs, platform::TabGetItemText(tabs, tab), error))
+            << error;
+    }
     void Set(int tab, int id, const std::wstring& value) {
+        ShowTab(tab);
         std::string error;
         ASSERT_TRUE(platform::UserSetControl(Item(tab, id), value, error)) << error;
     }
     void Click(int tab, int id) {
+        ShowTab(tab);
         std::string error;
         ASSERT_TRUE(platform::UserClickControl(Item(tab, id), error)) << error;
     }
     // Steps the disc up-down by one click.
     void StepDisc(int delta) {
+        ShowTab(kCDC);
         platform::WindowHandle upDown = Item(kCDC, kDiscUpDown);
         std::string error;
         platform::UserSetControl(upDown, std::to_wstring(platform::UpDownGetPos(upDown) + delta),
@@ -239,6 +250,7 @@ TEST_F(SettingsDialogTest, IntroTimeStepsByFiveAndIsStoredOnTheScale) {
     EXPECT_EQ(Settings::intro_sec, 10);
 
     platform::UpDownSetPos(Item(kOther, kIntroUpDown), 5);
+    ShowTab(kOther);
     for (const wchar_t* expected : {L"10", L"15", L"15"}) {
         std::string error;
         platform::UserSetControl(
@@ -282,6 +294,7 @@ TEST_F(SettingsDialogTest, AuxControlsFollowTheAuxSwitchAndAMissingDeviceStaysSt
 
     Settings::auxEnable = true;
     Open();
+    ShowTab(kOther);
     for (int id : {kAUXDeviceLabel, kAUXDevice, kAUXRefresh}) EXPECT_TRUE(Shown(kOther, id)) << id;
     EXPECT_EQ(platform::ListGetCurSel(Item(kOther, kAUXDevice)), -1);
     dialog->Apply();
@@ -298,7 +311,7 @@ TEST_F(SettingsDialogTest, ReadOnlyFileShowsTheMessageAndStillAppliesInMemory) {
     EXPECT_FALSE(platform::IsWindowVisible(platform::GetDlgItem(dialog->GetHandle(), kTabControl)));
     EXPECT_TRUE(
         platform::IsWindowVisible(platform::GetDlgItem(dialog->GetHandle(), kReadOnlyMessage)));
-    Set(kOther, kIntroUpDown, L"10");
+    platform::UpDownSetPos(Item(kOther, kIntroUpDown), 10);  // no tab to work it by hand
     dialog->Apply();
     EXPECT_EQ(Settings::intro_sec, 10);
     Settings::SaveINI();

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../../platform/posix/dialog_internal.h"
+#include "../../platform/common/dialog_internal.h"
 #include "platform/dialog.h"
 
 using namespace platform;

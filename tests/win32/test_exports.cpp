@@ -12,8 +12,9 @@ namespace {
 
 // Libraries every Windows installation has.
 const std::set<std::string> kSystemLibraries = {
-    "kernel32.dll", "user32.dll", "gdi32.dll",    "msvcrt.dll",   "advapi32.dll", "winmm.dll",
-    "winhttp.dll",  "ws2_32.dll", "opengl32.dll", "comdlg32.dll", "shell32.dll",  "ole32.dll"};
+    "kernel32.dll", "user32.dll",  "gdi32.dll",   "msvcrt.dll",   "advapi32.dll",
+    "winmm.dll",    "winhttp.dll", "ws2_32.dll",  "opengl32.dll", "comdlg32.dll",
+    "shell32.dll",  "ole32.dll",   "comctl32.dll"};
 
 std::vector<std::string> ExportedNames(HMODULE image) {
     auto base = reinterpret_cast<const unsigned char*>(image);

@@ -1,4 +1,5 @@
-// Between the dialogs' state (dialog.cpp) and their widgets on the screen (dialog_gtk.cpp).
+// Between the dialogs' state (dialog.cpp) and their widgets on the screen: GTK widgets on Linux
+// (posix/dialog_gtk.cpp), the system's own controls on Windows (win32/dialog_view*.cpp).
 #pragma once
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ void StepBy(WindowHandle upDown, int delta);
 // The widgets. Every function does nothing when there is no display.
 namespace platform::dialog_view {
 
+// What the widgets need of a window before it is made (styles, class); called by the dialog
+// code just before it creates the dialog's or the control's window.
+void PrepareDialog(CreateParams& params);
+void PrepareControl(const ControlTemplate& control, CreateParams& params);
 // Makes the widget of a new dialog or control, placed in its parent's widget when it has one.
 void Create(WindowHandle window);
 // Brings the widget in line with the control's state (entries, check, position, enabled).
@@ -56,9 +61,10 @@ void Destroy(WindowHandle window);
 int TabRowHeight(WindowHandle tab);
 bool SaveImage(WindowHandle dialog, const std::string& path, std::string& error);
 bool WidgetRect(WindowHandle control, Rect& rect);
-// The toolkit's window (a GtkWindow) that holds the window's widget; null if none.
+// The toolkit's window (a GtkWindow, a top-level HWND) that holds the window's widget; null if
+// none.
 void* TopLevelWidget(WindowHandle window);
-// The control's own widget (a GtkButton, GtkEntry, GtkComboBox, GtkNotebook…); null if none.
+// The control's own widget (a GtkButton, GtkEntry…; on Windows the control's HWND); null if none.
 void* ControlWidget(WindowHandle control);
 
 }  // namespace platform::dialog_view

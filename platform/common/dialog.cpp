@@ -132,6 +132,7 @@ WindowHandle CreateControl(const ControlTemplate& control, WindowHandle dialog, 
     params.width = DialogUnitsToPixelsX(control.width);
     params.height = DialogUnitsToPixelsY(control.height);
     params.parent = dialog;
+    dialog_view::PrepareControl(control, params);
     WindowHandle handle = CreateWindow(params);
     if (!handle) return 0;
     ControlState state;
@@ -330,6 +331,7 @@ WindowHandle CreateDialogIndirect(const DialogTemplate& dialog, WindowHandle par
     params.width = DialogUnitsToPixelsX(dialog.width);
     params.height = DialogUnitsToPixelsY(dialog.height);
     params.parent = parent;
+    dialog_view::PrepareDialog(params);
     WindowHandle window = CreateWindow(params);
     if (!window) return 0;
     {
@@ -481,10 +483,11 @@ std::uintptr_t ListGetItemData(WindowHandle list, int index) {
 }
 
 void UpDownSetRange(WindowHandle upDown, int minimum, int maximum) {
-    Modify(upDown, [&](ControlState& s) {
-        s.minimum = minimum;
-        s.maximum = maximum;
-    });
+    if (Modify(upDown, [&](ControlState& s) {
+            s.minimum = minimum;
+            s.maximum = maximum;
+        }))
+        dialog_view::Refresh(upDown);
 }
 
 void UpDownGetRange(WindowHandle upDown, int& minimum, int& maximum) {
@@ -500,6 +503,7 @@ int UpDownGetPos(WindowHandle upDown) {
 
 void UpDownSetPos(WindowHandle upDown, int pos) {
     if (!Modify(upDown, [&](ControlState& s) { s.pos = Clamp(s, pos); })) return;
+    dialog_view::Refresh(upDown);
     SetBuddyNumber(upDown);
 }
 
