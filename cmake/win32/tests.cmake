@@ -34,9 +34,7 @@ endfunction()
 # folder while the plugin still holds its log open (Windows refuses that), a fixture that
 # cannot remove the read-only file it made, an expectation spelled with '/' between folders,
 # file names of bytes that are not UTF-8 (Wine's file system cannot hold them), and the
-# cases that build a character outside the basic plane as one wchar_t (32 bits on Linux), and
-# the settings page's tests, whose controls on Windows are still a work in progress (their
-# texts and values do not reach the native windows yet).
+# cases that build a character outside the basic plane as one wchar_t (32 bits on Linux).
 set(WAVORY_WIN32_SKIPPED
     "RadioTest.*"
     "SimulatorDirectory.LogStartsAfreshWithMarkAndPrefix"
@@ -47,8 +45,7 @@ set(WAVORY_WIN32_SKIPPED
     "SimulatorDirectory.LogWritesEveryCharacterAsValidUtf8"
     "SimulatorDirectory.MainDirectoryWithAnyBytesFindsItsDescriptor"
     "DirectoryText.NamesAndAddressesForTheListFile"
-    "DirectoryDownload.*"
-    "SettingsDialogTest.*")
+    "DirectoryDownload.*")
 list(JOIN WAVORY_WIN32_SKIPPED ":" WAVORY_WIN32_FILTER)
 foreach(folder host radio config)
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*.cpp)

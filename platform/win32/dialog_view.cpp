@@ -166,13 +166,9 @@ void Forget(WindowHandle window) {
     views.erase(window);
 }
 
-LRESULT CallSystemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto classProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(window, GCLP_WNDPROC));
-    auto windowProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
-    // A class registered by the window functions has their dispatcher as its procedure.
-    if (!classProc || classProc == windowProc)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return CallWindowProcW(classProc, window, message, wParam, lParam);
+LRESULT CallSystemProc(const View& view, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!view.systemProc) return DefWindowProcW(window, message, wParam, lParam);
+    return CallWindowProcW(view.systemProc, window, message, wParam, lParam);
 }
 
 }  // namespace native
@@ -212,6 +208,11 @@ void Create(WindowHandle window) {
         SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
     }
     native::View view;
+    // The dialog code has just given the window the window functions' dispatcher: a class whose
+    // procedure that is (one the window functions registered) has no system procedure.
+    auto classProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(hwnd, GCLP_WNDPROC));
+    auto windowProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
+    view.systemProc = classProc == windowProc ? nullptr : classProc;
     view.stateProc = SetWindowProc(window, state ? &native::ControlProc : &native::DialogProc);
     native::Remember(window, view);
     if (state) Refresh(window);
@@ -257,7 +258,8 @@ void Refresh(WindowHandle control) {
 void Sync(WindowHandle) {}
 void SyncAll() {}
 
-void Destroy(WindowHandle window) { native::Forget(window); }
+// The view still serves the window's last messages; it goes with WM_NCDESTROY.
+void Destroy(WindowHandle) {}
 
 int TabRowHeight(WindowHandle tab) {
     HWND hwnd = win32::ToHwnd(tab);

@@ -16,6 +16,7 @@ namespace platform::dialog_view::native {
 
 struct View {
     WindowProc stateProc = nullptr;     // the dialog code's procedure for the window
+    WNDPROC systemProc = nullptr;       // the system control's procedure; null: DefWindowProc
     std::vector<std::wstring> entries;  // what the list or tab control shows now
 };
 
@@ -28,7 +29,7 @@ void Forget(WindowHandle window);
 LResult ControlProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 LResult DialogProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 
-// The system's own procedure of the window's class, or DefWindowProc for a class of our own.
-LRESULT CallSystemProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The system's own procedure of the window, or DefWindowProc for a class of our own.
+LRESULT CallSystemProc(const View& view, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform::dialog_view::native

@@ -24,11 +24,6 @@ struct DialogCodeRuns {
     ~DialogCodeRuns() { systemDepth = saved; }
 };
 
-WindowProc StateProc(WindowHandle window) {
-    View view;
-    return Lookup(window, view) ? view.stateProc : nullptr;
-}
-
 bool IsChecked(WindowHandle button) {
     return SendMessageW(win32::ToHwnd(button), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -127,31 +122,35 @@ bool DialogCodeOnly(unsigned message) {
 }  // namespace
 
 LResult ControlProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
-    WindowProc stateProc = StateProc(window);
+    View view;
+    Lookup(window, view);
     bool settingText = message == WM_SETTEXT;
     if (settingText) textsBeingSet.push_back(window);
     ++systemDepth;
-    LRESULT result = CallSystemProc(win32::ToHwnd(window), message, wParam, lParam);
+    LRESULT result = CallSystemProc(view, win32::ToHwnd(window), message, wParam, lParam);
     --systemDepth;
     if (settingText) textsBeingSet.pop_back();
-    if (stateProc) {
+    if (view.stateProc) {
         DialogCodeRuns dialogCode;
-        stateProc(window, message, wParam, lParam);
+        view.stateProc(window, message, wParam, lParam);
     }
+    if (message == WM_NCDESTROY) Forget(window);
     return result;
 }
 
 LResult DialogProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     LResult result = 0;
     if (FromControl(message, wParam, lParam, result)) return result;
-    WindowProc stateProc = StateProc(window);
+    View view;
+    Lookup(window, view);
     LResult handled = 0;
-    if (stateProc) {
+    if (view.stateProc) {
         DialogCodeRuns dialogCode;
-        handled = stateProc(window, message, wParam, lParam);
+        handled = view.stateProc(window, message, wParam, lParam);
     }
     if (DialogCodeOnly(message)) return handled;
-    LRESULT system = CallSystemProc(win32::ToHwnd(window), message, wParam, lParam);
+    LRESULT system = CallSystemProc(view, win32::ToHwnd(window), message, wParam, lParam);
+    if (message == WM_NCDESTROY) Forget(window);
     return handled ? handled : system;
 }
 
