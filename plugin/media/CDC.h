@@ -102,8 +102,10 @@ private:
     void DoLoadDisc(libVLCProcess& player);
     void DoEject(libVLCProcess& player);
     void DoLoadFinished();
-    void DoStartTrack(libVLCProcess& player);
-    void DoWaitParse(libVLCProcess& player);
+    // True when it handed the player a new location.
+    bool DoStartTrack(libVLCProcess& player);
+    void DoWaitParse(libVLCProcess& player, bool loadedThisTick);
+    int ReadParseStatus(libVLCProcess& player, bool loadedThisTick);
     void DoPlayPauseSeekEvents(libVLCProcess& player, int state);
     void DoGetInfo(libVLCProcess& player);
     void DoNextInfo();

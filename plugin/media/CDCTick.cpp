@@ -1,6 +1,8 @@
 // The CD changer's timer work: one pass over the pending events in a fixed order, then the
 // clock, the player's state, seeking, the end of a track, the track info and the menu.
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
@@ -15,10 +17,15 @@ namespace {
 constexpr int kStatePlaying = 3;
 constexpr int kStatePaused = 4;
 constexpr int kStateError = 7;
+constexpr int kParseNotYet = 0;
 constexpr int kParseSkipped = 1;
 constexpr int kParseFailed = 2;
 constexpr int kParseTimedOut = 3;
 constexpr int kParseDone = 4;
+
+// How long the tick that loads a track waits for its parse, which libVLC does on a thread of
+// its own; a slower parse is picked up by the next ticks as before.
+constexpr auto kSameTickParseWait = std::chrono::milliseconds(40);
 
 }  // namespace
 
@@ -33,8 +40,8 @@ void CDC::OnTimerTick() {
     if (Has(LoadDisc)) DoLoadDisc(player);
     if (Has(Eject)) DoEject(player);
     if (Has(LoadFinished)) DoLoadFinished();
-    if (Has(StartTrack)) DoStartTrack(player);
-    if (Has(WaitParse)) DoWaitParse(player);
+    const bool loadedThisTick = Has(StartTrack) && DoStartTrack(player);
+    if (Has(WaitParse)) DoWaitParse(player, loadedThisTick);
     DoPlayPauseSeekEvents(player, state);
     if (Has(GetInfo)) DoGetInfo(player);
     if (Has(NextInfo)) DoNextInfo();
@@ -97,10 +104,10 @@ void CDC::DoLoadFinished() {
     Clear(LoadFinished);
 }
 
-void CDC::DoStartTrack(libVLCProcess& player) {
+bool CDC::DoStartTrack(libVLCProcess& player) {
     Set(EndSeek);
     trayOpen = errorShown = emptyDisc = loadFailed = false;
-    if (playlist.Empty()) return;
+    if (playlist.Empty()) return false;
     Log() << L"Changing to track " << trackNumber;
     std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(std::max(trackNumber, 1)),
                                               playlist.Count()) -
@@ -123,10 +130,24 @@ void CDC::DoStartTrack(libVLCProcess& player) {
     if (overlay == 1) HideMenu();  // also gives Cancel back to the vehicle
     Clear(StartTrack);
     Set(WaitParse);
+    return uri.has_value();
 }
 
-void CDC::DoWaitParse(libVLCProcess& player) {
+int CDC::ReadParseStatus(libVLCProcess& player, bool loadedThisTick) {
     int parsed = player.GetMediaParsedState();
+    if (!loadedThisTick) return parsed;
+    // A local file is parsed within milliseconds of its load: waiting that long here lets play
+    // go out in this tick instead of the next, a whole tick sooner.
+    const auto end = std::chrono::steady_clock::now() + kSameTickParseWait;
+    while (parsed == kParseNotYet && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        parsed = player.GetMediaParsedState();
+    }
+    return parsed;
+}
+
+void CDC::DoWaitParse(libVLCProcess& player, bool loadedThisTick) {
+    int parsed = ReadParseStatus(player, loadedThisTick);
     player.GetMediaParsedTotally();
     if (parsed == kParseDone) {
         if (Generic::radio) Generic::radio->UpdateTrackInfo();

@@ -116,8 +116,7 @@ public:
         std::this_thread::sleep_until(next_);
         const auto began = Clock::now();
         radio_->TimerTick();
-        next_ += kTick;
-        if (next_ < Clock::now()) next_ = Clock::now();  // a late tick does not catch up
+        next_ = began + kTick;  // as the timer: a late tick delays the next, none catch up
         return began;
     }
     template <typename Condition>
