@@ -508,6 +508,7 @@ void UpDownSetPos(WindowHandle upDown, int pos) {
 }
 
 int TabInsertItem(WindowHandle tab, int index, const std::wstring& text) {
+    if (!IsControl(tab)) return dialog_view::ForeignTabInsert(tab, index, text);
     int at = -1;
     Modify(tab, [&](ControlState& s) {
         at = std::clamp(index, 0, static_cast<int>(s.entries.size()));
@@ -522,11 +523,23 @@ int TabInsertItem(WindowHandle tab, int index, const std::wstring& text) {
     return at;
 }
 
-int TabGetItemCount(WindowHandle tab) { return ListGetCount(tab); }
-std::wstring TabGetItemText(WindowHandle tab, int index) { return ListGetText(tab, index); }
-int TabGetCurSel(WindowHandle tab) { return ListGetCurSel(tab); }
+int TabGetItemCount(WindowHandle tab) {
+    return IsControl(tab) ? ListGetCount(tab) : dialog_view::ForeignTabCount(tab);
+}
+
+std::wstring TabGetItemText(WindowHandle tab, int index) {
+    return IsControl(tab) ? ListGetText(tab, index) : dialog_view::ForeignTabText(tab, index);
+}
+
+int TabGetCurSel(WindowHandle tab) {
+    return IsControl(tab) ? ListGetCurSel(tab) : dialog_view::ForeignTabSelection(tab);
+}
 
 void TabSetCurSel(WindowHandle tab, int index) {
+    if (!IsControl(tab)) {
+        dialog_view::ForeignTabSelect(tab, index);
+        return;
+    }
     if (Modify(tab, [&](ControlState& s) {
             if (index >= 0 && index < static_cast<int>(s.entries.size())) s.selection = index;
         }))

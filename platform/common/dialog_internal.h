@@ -57,6 +57,14 @@ void Sync(WindowHandle window);
 // The same for every widget.
 void SyncAll();
 void Destroy(WindowHandle window);
+// Tab controls that the dialog code did not make, such as the host's own page control: the
+// toolkit's answers. Where the toolkit has no such controls, as for a window that is no tab
+// control: nothing inserted (-1), no tabs, no selection (-1).
+int ForeignTabInsert(WindowHandle tab, int index, const std::wstring& text);
+int ForeignTabCount(WindowHandle tab);
+std::wstring ForeignTabText(WindowHandle tab, int index);
+int ForeignTabSelection(WindowHandle tab);
+void ForeignTabSelect(WindowHandle tab, int index);  // no notification
 // Height of the tab row of a tab control; 0 without a widget.
 int TabRowHeight(WindowHandle tab);
 bool SaveImage(WindowHandle dialog, const std::string& path, std::string& error);

@@ -246,6 +246,13 @@ void Pump(int milliseconds) {
 void PrepareDialog(CreateParams&) {}
 void PrepareControl(const ControlTemplate&, CreateParams&) {}
 
+// Every tab control on Linux is one of the dialog code's.
+int ForeignTabInsert(WindowHandle, int, const std::wstring&) { return -1; }
+int ForeignTabCount(WindowHandle) { return 0; }
+std::wstring ForeignTabText(WindowHandle, int) { return {}; }
+int ForeignTabSelection(WindowHandle) { return -1; }
+void ForeignTabSelect(WindowHandle, int) {}
+
 void Create(WindowHandle window) {
     if (!gtk::Ensure()) return;
     InstallCss();

@@ -2,6 +2,8 @@
 // dialog code keeps (checks, entries, tabs, positions) shown on them.
 #include "dialog_view.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -261,9 +263,56 @@ void SyncAll() {}
 // The view still serves the window's last messages; it goes with WM_NCDESTROY.
 void Destroy(WindowHandle) {}
 
+// A host's page control is the system's tab control (or made from it) and answers its messages;
+// any other window answers 0 to both, which no tab control does.
+bool IsTabControl(HWND hwnd) {
+    return ::IsWindow(hwnd) && (SendMessageW(hwnd, TCM_GETITEMCOUNT, 0, 0) > 0 ||
+                                SendMessageW(hwnd, TCM_GETCURSEL, 0, 0) == -1);
+}
+
+int ForeignTabInsert(WindowHandle tab, int index, const std::wstring& text) {
+    HWND hwnd = win32::ToHwnd(tab);
+    if (!IsTabControl(hwnd)) return -1;
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    return static_cast<int>(SendMessageW(hwnd, TCM_INSERTITEMW,
+                                         static_cast<WPARAM>(std::max(index, 0)),
+                                         reinterpret_cast<LPARAM>(&item)));
+}
+
+int ForeignTabCount(WindowHandle tab) {
+    HWND hwnd = win32::ToHwnd(tab);
+    return IsTabControl(hwnd) ? static_cast<int>(SendMessageW(hwnd, TCM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
+std::wstring ForeignTabText(WindowHandle tab, int index) {
+    HWND hwnd = win32::ToHwnd(tab);
+    if (!IsTabControl(hwnd)) return {};
+    wchar_t text[512] = {};
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(std::size(text));
+    if (!SendMessageW(hwnd, TCM_GETITEMW, static_cast<WPARAM>(index),
+                      reinterpret_cast<LPARAM>(&item)))
+        return {};
+    return std::wstring(item.pszText ? item.pszText : L"");
+}
+
+int ForeignTabSelection(WindowHandle tab) {
+    HWND hwnd = win32::ToHwnd(tab);
+    return IsTabControl(hwnd) ? static_cast<int>(SendMessageW(hwnd, TCM_GETCURSEL, 0, 0)) : -1;
+}
+
+void ForeignTabSelect(WindowHandle tab, int index) {
+    HWND hwnd = win32::ToHwnd(tab);
+    if (IsTabControl(hwnd)) SendMessageW(hwnd, TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
 int TabRowHeight(WindowHandle tab) {
     HWND hwnd = win32::ToHwnd(tab);
-    if (!Shows(tab) || SendMessageW(hwnd, TCM_GETITEMCOUNT, 0, 0) <= 0) return 0;
+    if (!IsTabControl(hwnd) || SendMessageW(hwnd, TCM_GETITEMCOUNT, 0, 0) <= 0) return 0;
     RECT area{};
     GetClientRect(hwnd, &area);
     SendMessageW(hwnd, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));

@@ -19,6 +19,43 @@ BOOL CALLBACK Collect(HWND window, LPARAM list) {
 
 LPARAM Point(int x, int y) { return MAKELPARAM(x, y); }
 
+constexpr int kOK = 1, kCancel = 2;
+
+LRESULT CALLBACK FormProc(HWND form, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && (LOWORD(wParam) == kOK || LOWORD(wParam) == kCancel)) {
+        ShowWindow(form, SW_HIDE);
+        return 0;
+    }
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == TCN_SELCHANGE) {
+        HWND pages = reinterpret_cast<NMHDR*>(lParam)->hwndFrom;
+        bool own = SendMessageW(pages, TCM_GETCURSEL, 0, 0) == 0;
+        ShowWindow(FindWindowExW(pages, nullptr, L"TTabSheet", nullptr), own ? SW_SHOW : SW_HIDE);
+        return 0;
+    }
+    return DefWindowProcW(form, message, wParam, lParam);
+}
+
+// A class of the host's own: `from` (a system class) under another name, or a plain window.
+void RegisterHostClass(const wchar_t* name, const wchar_t* from, WNDPROC proc) {
+    WNDCLASSEXW made{};
+    made.cbSize = sizeof made;
+    if (from) GetClassInfoExW(nullptr, from, &made);
+    made.cbSize = sizeof made;
+    made.hInstance = GetModuleHandleW(nullptr);
+    made.lpszClassName = name;
+    made.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
+    if (proc) made.lpfnWndProc = proc;
+    made.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    RegisterClassExW(&made);  // already there from an earlier test: the same class
+}
+
+HWND Make(const wchar_t* className, const wchar_t* text, DWORD style, int x, int y, int w, int h,
+          HWND parent, int id) {
+    return CreateWindowExW(0, className, text, style, x, y, w, h, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
 }  // namespace
 
 std::vector<Window> Descendants(Handle root) {
@@ -113,5 +150,31 @@ void ClickArrow(Handle upDown, int direction) {
 }
 
 void CloseBox(Handle window) { SendMessageW(H(window), WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+HostForm MakeHostForm() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES};
+    InitCommonControlsEx(&controls);
+    RegisterHostClass(L"THostForm", nullptr, &FormProc);
+    RegisterHostClass(L"TPageControl", WC_TABCONTROLW, nullptr);
+    RegisterHostClass(L"TTabSheet", nullptr, &DefWindowProcW);
+    RegisterHostClass(L"TButton", L"Button", nullptr);
+    HWND form = Make(L"THostForm", L"Options", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 640,
+                     520, nullptr, 0);
+    HWND pages = Make(L"TPageControl", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 6, 6, 600, 430,
+                      form, 0);
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(L"General");
+    SendMessageW(pages, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    RECT area{0, 0, 600, 430};
+    SendMessageW(pages, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    HWND ownPage = Make(L"TTabSheet", L"General", WS_CHILD | WS_VISIBLE, area.left, area.top,
+                        area.right - area.left, area.bottom - area.top, pages, 0);
+    HWND ok =
+        Make(L"TButton", L"OK", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 440, 450, 75, 23, form, kOK);
+    HWND cancel = Make(L"TButton", L"Cancel", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 525, 450, 75,
+                       23, form, kCancel);
+    return {Of(form), Of(pages), Of(ownPage), Of(ok), Of(cancel)};
+}
 
 }  // namespace native

@@ -51,4 +51,13 @@ void ClickArrow(Handle upDown, int direction);
 // The close box of a top-level window.
 void CloseBox(Handle window);
 
+// An options dialog that the host makes itself, as the simulator does, straight through user32
+// and unknown to the platform layer: a form with a page control ("TPageControl", the system's tab
+// control) holding the tab "General" and its page ("TTabSheet"), and the buttons "OK" and "Cancel"
+// ("TButton"), which hide the form. The form's own page follows its tab.
+struct HostForm {
+    Handle form = 0, pages = 0, ownPage = 0, ok = 0, cancel = 0;
+};
+HostForm MakeHostForm();
+
 }  // namespace native

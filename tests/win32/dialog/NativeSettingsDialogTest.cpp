@@ -256,3 +256,31 @@ TEST_F(NativeSettingsDialogTest, TheCloseBoxOfItsOwnWindowStoresTheTabsAndTakesE
     for (const native::Window& gone : windows) EXPECT_FALSE(native::Exists(gone.handle));
     EXPECT_TRUE(Settings::ignoreLowQualityNewStations);
 }
+
+TEST_F(NativeSettingsDialogTest, ThePageGoesIntoAnOptionsDialogThatTheHostMadeItself) {
+    native::HostForm host = native::MakeHostForm();
+    window = host.form;
+    dialog = std::make_unique<SettingsDialog>(&moduleAnchor);
+    ASSERT_TRUE(OptionsDialogHook::Install(host.form, dialog.get()));
+    EXPECT_EQ(native::TabTexts(host.pages),
+              (std::vector<std::wstring>{L"General", L"Wavory options"}));
+    platform::ShowWindow(host.form, platform::SW_SHOW);
+    EXPECT_FALSE(native::Shown(dialog->GetHandle()));
+
+    native::ClickTab(host.pages, 1);
+    FindPages();
+    EXPECT_TRUE(native::Shown(cdc));
+    EXPECT_FALSE(native::Shown(host.ownPage));
+    // The page fills the page control's display area, below its tabs.
+    platform::Rect page = platform::GetWindowRect(dialog->GetHandle());
+    EXPECT_GT(page.top, 10);
+    EXPECT_GT(page.Width(), 550);
+    native::Click(native::Child(cdc, kPrevRestartsTrack));
+    native::ClickTab(host.pages, 0);
+    EXPECT_FALSE(native::Shown(cdc));
+    EXPECT_TRUE(native::Shown(host.ownPage));
+
+    native::Click(host.ok);
+    EXPECT_FALSE(native::Shown(host.form));
+    EXPECT_TRUE(Settings::prevRestartsTrack);
+}
