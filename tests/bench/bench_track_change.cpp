@@ -15,7 +15,8 @@
 // Figures (milliseconds): the time of each run as the benchmark's time (their mean), and as
 // counters the median, minimum and maximum of the runs, split into "wait_for_tick" (press to
 // the tick that takes the key: half a tick on average, set by the press moments) and
-// "tick_to_heard" (that tick to the tone). A tick reads keys after the mode's own work, so the
+// "tick_to_heard" (that tick to the tone); "load_tick" is how long the tick that loads the new
+// track keeps the caller's thread. A tick reads keys after the mode's own work, so the
 // new track is loaded at the tick after the one that took the key: the figures cannot go
 // below that tick plus the wait for it.
 // Run under scripts/with-audio.sh (scripts/bench.sh does) after a build.
@@ -116,6 +117,7 @@ public:
         std::this_thread::sleep_until(next_);
         const auto began = Clock::now();
         radio_->TimerTick();
+        lastTickMs_ = Milliseconds(Clock::now() - began).count();
         next_ = began + kTick;  // as the timer: a late tick delays the next, none catch up
         return began;
     }
@@ -129,11 +131,13 @@ public:
         return true;
     }
     Clock::time_point NextTick() const { return next_; }
+    double LastTickMs() const { return lastTickMs_; }
     Radio& Get() { return *radio_; }
 
 private:
     std::unique_ptr<Radio> radio_;
     Clock::time_point next_;
+    double lastTickMs_ = 0;
 };
 
 double Median(std::vector<double> values) {
@@ -155,7 +159,7 @@ void BM_NextTrackKeyToAudible(benchmark::State& state) {
         state.SkipWithError("the first track was not heard");
         return;
     }
-    std::vector<double> totals, waits, afterTick;
+    std::vector<double> totals, waits, afterTick, loadTicks;
     int track = 1;
     for (auto _ : state) {
         // Some steady playing first, then the press at its moment within a tick.
@@ -169,6 +173,8 @@ void BM_NextTrackKeyToAudible(benchmark::State& state) {
         listener.Arm(TrackHz(track), pressed);
         radio.Get().GetInputSource(0)->SendKey(Key::Num6);
         const auto tookKey = radio.Tick();
+        radio.Tick();  // loads the new track
+        loadTicks.push_back(radio.LastTickMs());
         if (!radio.Until([&] { return listener.Heard(); }, std::chrono::seconds(10))) {
             state.SkipWithError("the next track was not heard");
             return;
@@ -184,6 +190,7 @@ void BM_NextTrackKeyToAudible(benchmark::State& state) {
     state.counters["max_ms"] = *std::max_element(totals.begin(), totals.end());
     state.counters["wait_for_tick_ms"] = Median(waits);
     state.counters["tick_to_heard_ms"] = Median(afterTick);
+    state.counters["load_tick_ms"] = Median(loadTicks);
     state.counters["recorder_delay_ms"] = listener.LatestDeliveryMs();
 }
 BENCHMARK(BM_NextTrackKeyToAudible)
