@@ -90,7 +90,8 @@ LResult OnNotify(WindowHandle control, const ControlState& state, const NMHDR& h
     return 0;  // TCN_SELCHANGING lets the tab control move; the dialog is asked when it follows
 }
 
-// Takes care of a control's notification to `dialog`; false when it goes to the dialog code.
+// Takes care of a notification from one of the view's controls; false when it goes on to the
+// dialog code as it is.
 bool FromControl(unsigned message, WParam wParam, LParam lParam, LResult& result) {
     WindowHandle control = 0;
     if (message == WM_COMMAND || message == WM_VSCROLL || message == WM_HSCROLL) {
