@@ -170,7 +170,11 @@ void CDC::DoWaitParse(libVLCProcess& player, bool loadedThisTick) {
 }
 
 void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, int state) {
-    if (Has(Play) && pausedByGame) {
+    // The radio passes a game pause on after the mode's work in a tick: a pause reported since
+    // the last tick must already hold a play that would go out now.
+    const bool pauseReported =
+        Settings::pauseOnGamePause && Generic::radio && Generic::radio->IsGamePauseReported();
+    if (Has(Play) && (pausedByGame || pauseReported)) {
         Log() << L"Game paused: playback waits";
         playHeld = true;
         Clear(Play);

@@ -46,6 +46,8 @@ public:
     KeyInputSource* SelectInputSource();
     // Acted on at the next tick.
     void SetGamePause(bool paused) { gamePause = paused; }
+    // The pause state the host reported last, acted on or not.
+    bool IsGamePauseReported() const { return gamePause; }
     RadioStatus GetStatus() const { return status; }
     // Values above Volume are ignored.
     void SetStatus(std::uint32_t newStatus);

@@ -8,7 +8,10 @@
 #include "media/CDC.h"
 #include "platform/cdrom.h"
 #include "platform/media_watch.h"
+#include "platform/named_mutex.h"
+#include "radio/KeyInput.h"
 #include "radio/LCD.h"
+#include "radio/Radio.h"
 #include "test_cdc_fixture.h"
 
 namespace {
@@ -365,9 +368,8 @@ TEST_F(CDCTest, GamePauseHoldsAPlayThatComesWhileLoading) {
     auto held = [&] {
         std::string log = LogText();
         int count = 0;
-        for (std::size_t at = 0; (at = log.find("Game paused: playback waits", at)) !=
-                                 std::string::npos;
-             ++at)
+        for (std::size_t at = 0;
+             (at = log.find("Game paused: playback waits", at)) != std::string::npos; ++at)
             ++count;
         return count;
     };
@@ -384,6 +386,48 @@ TEST_F(CDCTest, GamePauseHoldsAPlayThatComesWhileLoading) {
     EXPECT_TRUE(Until([&] { return state() == 3; }, 15, [&] { Tick(); }));
     EXPECT_EQ(cdc->GetDiscNumber(), 2);
     EXPECT_EQ(cdc->GetTrackNumber(), 3);
+}
+
+// The changer in the radio, whose tick tells the mode of a game pause only after the mode's
+// work: a pause reported between the key and the tick that loads the track (and, the parse
+// being quick, plays it) must still hold the play.
+class CDCInRadioTest : public SimDirTest {};
+
+TEST_F(CDCInRadioTest, GamePauseReportedBeforeTheTrackLoadsHoldsItsPlay) {
+    for (int t = 1; t <= 2; ++t)
+        WriteTone(root / "disc" / ("t" + std::to_string(t) + ".wav"), 20, 300 + 200 * t);
+    CD* cd = new CD();
+    cd->useType = CD::kDirectory;
+    cd->directory = Wide(root / "disc");
+    Settings::CDs.push_back(cd);
+    Settings::fastLoadCD = true;
+    Settings::startupModeIndex = 0;
+    Settings::pauseOnGamePause = true;
+    HWNDWrapper::RegisterWindowClass();
+    Generic::mutexRandomName = "wct" + std::to_string(std::random_device()());
+    bool existed = false;
+    auto mutex = platform::NamedMutex::Create(Generic::mutexRandomName, existed);
+    {
+        Radio radio;
+        Generic::radio = &radio;
+        auto tick = [&] { radio.TimerTick(); };
+        auto state = [] { return Generic::process ? Generic::process->GetState() : -1; };
+        EXPECT_TRUE(Until([&] { return state() == 3; }, 15, tick));
+        radio.GetInputSource(0)->SendKey(Key::Num6);
+        tick();  // takes the key
+        radio.SetGamePause(true);
+        EXPECT_TRUE(Until(
+            [&] { return LogText().find("Game paused: playback waits") != std::string::npos; }, 15,
+            tick));
+        for (int i = 0; i < 10; ++i) tick();
+        EXPECT_NE(state(), 3);
+        radio.SetGamePause(false);
+        EXPECT_TRUE(Until([&] { return state() == 3; }, 15, tick));
+        EXPECT_NE(LogText().find("Changing to track 2"), std::string::npos);
+        Generic::radio = nullptr;
+    }
+    delete Generic::process;
+    Generic::process = nullptr;
 }
 
 // The menu hidden by a track change gives the Cancel key back to the vehicle.
