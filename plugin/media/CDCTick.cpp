@@ -224,10 +224,13 @@ void CDC::DoTime(libVLCProcess& player) {
 }
 
 void CDC::DoPlayerState(libVLCProcess& player, int state) {
+    // "PAUSE" belongs to a paused track only. A paused track that ends without a tick seen
+    // playing (resumed just before its end, or wound past the end of the last disc) would
+    // otherwise keep it on the display, frozen, after the player has stopped.
+    if (state != kStatePaused) pauseBlink = false;
     if (state == kStateError || player.GetErrorState()) {
         errorShown = true;
     } else if (state == kStatePlaying) {
-        pauseBlink = false;
         if (introMode && timeSec >= Settings::intro_sec) SwitchTrack(trackNumber + 1, true);
         trackLength = player.GetLength();
         if (trackLoaded) {
@@ -245,6 +248,12 @@ void CDC::DoPlayerState(libVLCProcess& player, int state) {
 void CDC::DoSeeking(libVLCProcess& player) {
     if (!seeking) return;
     pauseBlink = false;
+    if (timeMs < 0) {
+        // A stopped track (the end of the last disc) has no position to wind from: stepping
+        // from -1 would never reach either end, and the keypad would wait on it for ever.
+        Set(EndSeek);
+        return;
+    }
     if (!seekClock.Tick()) return;
     int target = timeMs + (seekBackward ? -seekStep : seekStep);
     if (target <= 0) {

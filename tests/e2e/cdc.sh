@@ -73,3 +73,7 @@ stop_recording
 windows="$(analyse "$pause/pause.raw" windows)"
 echo "quarter seconds around a 3-second pause: $windows"
 echo "$windows" | grep -Eq "T{4,}.*S{8,}.*T{4,}" || fail "no tone, silence, tone around the pause"
+
+seek_end="$(make_sim_dir)"
+trap '[ -n "$recorder" ] && kill "$recorder" 2>/dev/null; [ -n "${KEEP:-}" ] || rm -rf "$dir" "$pause" "$seek_end"' EXIT
+run_scenario "$seek_end" "$SCENARIOS/cdc_seek_end.txt" || fail "winding through the end of the last disc"
