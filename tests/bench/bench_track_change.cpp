@@ -13,12 +13,13 @@
 // The listener's times may come out up to 10 ms early (see MonitorListener.h).
 //
 // Figures (milliseconds): the time of each run as the benchmark's time (their mean), and as
-// counters the median, minimum and maximum of the runs, split into "wait_for_tick" (press to
-// the tick that takes the key: half a tick on average, set by the press moments) and
-// "tick_to_heard" (that tick to the tone); "load_tick" is how long the tick that loads the new
-// track keeps the caller's thread. A tick reads keys after the mode's own work, so the
-// new track is loaded at the tick after the one that took the key: the figures cannot go
-// below that tick plus the wait for it.
+// counters the median, minimum and maximum of the runs; the medians of their two parts,
+// "wait_for_tick" (press to the tick that takes the key: half a tick on average, set by the
+// press moments) and "tick_to_heard" (that tick to the tone); "load_tick", the median time the
+// tick that loads the new track keeps the caller's thread; "recorder_delay", the largest delay
+// of the recorder's reads, which the sample clock leaves out. A tick reads keys after the
+// mode's own work, so the new track is loaded at the tick after the one that took the key: the
+// figures cannot go below that tick plus the wait for it.
 // Run under scripts/with-audio.sh (scripts/bench.sh does) after a build.
 #include <benchmark/benchmark.h>
 
