@@ -1,10 +1,11 @@
-// Pipes to a child program, its end and exit code, and the named mutex seen from a second
-// process.
+// Pipes to a child program, its end and exit code, and the named mutex and the clipboard seen
+// from a second process.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "platform/clipboard.h"
 #include "platform/named_mutex.h"
 #include "platform/process.h"
 
@@ -104,4 +105,23 @@ TEST(NamedMutex, SeenFromASecondProcessAndFreedWhenItDies) {
     EXPECT_EQ(ReadLine(*second), "also held");
     second->Kill();
     EXPECT_TRUE(platform::NamedMutexExists(name));
+}
+
+TEST(Clipboard, TextTravelsBetweenProcessesAsUtf8) {
+    const std::string ours = "Z\u00fcrich \u2014 \u6771\u4eac " + UniqueName("ours");
+    ASSERT_TRUE(platform::SetClipboardText(ours));
+    EXPECT_EQ(platform::GetClipboardText(), ours);
+
+    auto child = ChildProcess::Spawn(WAVORY_TEST_CHILD, false);
+    ASSERT_TRUE(child);
+    ASSERT_EQ(child->Write("paste\n", 5000), IoResult::Done);
+    EXPECT_EQ(ReadLine(*child), ours);
+
+    const std::string theirs = "\u00c4rger " + UniqueName("theirs");
+    ASSERT_EQ(child->Write("copy " + theirs + "\n", 5000), IoResult::Done);
+    ASSERT_EQ(ReadLine(*child), "copied");
+    EXPECT_EQ(platform::GetClipboardText(), theirs);
+    child->Kill();
+    // What was copied stays when its program has ended.
+    EXPECT_EQ(platform::GetClipboardText(), theirs);
 }

@@ -4,12 +4,15 @@
 //   hold NAME   holds the named mutex and says "held", "also held" (another holder had it)
 //               or "failed"
 //   big N       prints N bytes of 'x' and a line end
+//   paste       prints the clipboard's text ("(none)" without one)
+//   copy TEXT   puts TEXT on the clipboard and says "copied" or "failed"
 //   exit N      ends with exit code N
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "platform/clipboard.h"
 #include "platform/named_mutex.h"
 
 int main() {
@@ -27,6 +30,10 @@ int main() {
             bool existed = false;
             held = platform::NamedMutex::Create(argument, existed);
             std::cout << (!held ? "failed" : existed ? "also held" : "held") << std::endl;
+        } else if (command == "paste") {
+            std::cout << platform::GetClipboardText().value_or("(none)") << std::endl;
+        } else if (command == "copy") {
+            std::cout << (platform::SetClipboardText(argument) ? "copied" : "failed") << std::endl;
         } else if (command == "big") {
             std::cout << std::string(std::stoul(argument), 'x') << std::endl;
         } else if (command == "exit") {
