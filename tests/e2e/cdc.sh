@@ -25,33 +25,11 @@ stop_recording() {
 # analyse FILE tones|windows: the tones heard in order, one "HZ SECONDS" line per stretch of
 # one tone; or one letter per quarter second: S silent, T a tone, ? a tone changing within it.
 analyse() {
-    python3 - "$1" "$2" <<'PY'
-import array, sys
-RATE, WINDOW = 44100, 44100 // 4
-raw = open(sys.argv[1], "rb").read()
-data = array.array("h"); data.frombytes(raw[: len(raw) // 4 * 4])
-left = data[0::2]
-stretches, letters = [], ""
-for start in range(0, len(left) - WINDOW + 1, WINDOW):
-    w = left[start:start + WINDOW]
-    if max(abs(s) for s in w) < 300:
-        letters += "S"
-        continue
-    crossings = sum(1 for a, b in zip(w, w[1:]) if (a < 0) != (b < 0))
-    hz = round(crossings / 2 * RATE / WINDOW / 10) * 10
-    letters += "T" if hz >= 300 else "?"
-    # A window at a track change is partly the old tone: a stretch is named by its median.
-    if stretches and abs(sorted(stretches[-1])[len(stretches[-1]) // 2] - hz) <= 20:
-        stretches[-1].append(hz)
-    else:
-        stretches.append([hz])
-if sys.argv[2] == "windows":
-    print(letters)
-else:
-    for windows in stretches:
-        if len(windows) >= 3:
-            print(sorted(windows)[len(windows) // 2], len(windows) / 4)
-PY
+    if [ "$2" = windows ]; then
+        python3 "$(dirname "$0")/tone_sequence.py" "$1" --windows
+    else
+        python3 "$(dirname "$0")/tone_sequence.py" "$1"
+    fi
 }
 
 record "$dir/demo.raw"
