@@ -59,9 +59,16 @@ bool InternetRadio::OnDownloadKey(KeyCode key) {
                     .release());
         if (!selectedPlatform) return true;
         if (selectedPlatform->HasSupportCountries()) {
+            const std::vector<std::wstring> countries = selectedPlatform->GetCountries();
+            if (countries.empty()) {
+                // Nothing to choose and nothing to download: the platform menu stays.
+                Log() << L"No countries from " << platformMenu.GetCurrentString()
+                      << L", nothing to download";
+                Replace(selectedPlatform, nullptr);
+                return true;
+            }
             countryMenu.ClearItems();
-            for (const std::wstring& country : selectedPlatform->GetCountries())
-                countryMenu.AddItem(country);
+            for (const std::wstring& country : countries) countryMenu.AddItem(country);
             countryMenu.MoveToFirst();
             displayMode = DisplayMode::SelectCountry;
         } else {

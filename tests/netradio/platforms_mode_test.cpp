@@ -170,6 +170,25 @@ TEST_F(DownloadMenus, CountriesAreChosenAndCancelGoesBackStepByStep) {
     EXPECT_EQ(radio->GetDisplayMode(), InternetRadio::DisplayMode::Normal);
 }
 
+TEST_F(DownloadMenus, APlatformWithoutCountriesStaysOnThePlatformMenu) {
+    FakeDirectoryServer server({{"/json/countries", FakeReply("down", 503)}});
+    ASSERT_TRUE(server.Started());
+    Settings::directoryRadioBrowser = Wide(server.Base());
+    Start();
+    ChoosePlatform(5);
+    Press(Key::Enter);
+    EXPECT_EQ(Row(0), L"SELECT PLATFORM");
+    EXPECT_EQ(Row(1), L"5. Radio Browser");
+    Press(Key::Cancel);
+    Press(Key::Cancel);
+    radio->OnTimerTick();
+    EXPECT_EQ(radio->GetDisplayMode(), InternetRadio::DisplayMode::Normal);
+    EXPECT_EQ(radio->GetStationCount(), 2u) << "no download may start";
+    EXPECT_NE(FileText(temp.path() / "wavory.log")
+                  .find("No countries from Radio Browser, nothing to download"),
+              std::string::npos);
+}
+
 TEST_F(DownloadMenus, LeavingDuringADownloadKeepsTheList) {
     FakeDirectoryServer server(
         {{"/yp.xml", FakeReply(std::string(kListing), 200, "text/xml", {}, "drip")}});
