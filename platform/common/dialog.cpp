@@ -159,16 +159,19 @@ WindowHandle FindControlIn(WindowHandle root, int id, bool shownOnly) {
     return 0;
 }
 
-bool CheckUsable(WindowHandle control, const ControlState& state, std::string& error) {
-    if (!IsWindowVisible(control)) {
-        error = "control " + std::to_string(state.id) + " is hidden";
-        return false;
+// The state of a control that a user could work now; none, with the reason, otherwise.
+std::optional<ControlState> UsableState(WindowHandle control, std::string& error) {
+    auto state = dialog_detail::GetState(control);
+    if (!state) {
+        error = "not a control";
+    } else if (!IsWindowVisible(control)) {
+        error = "control " + std::to_string(state->id) + " is hidden";
+    } else if (!state->enabled) {
+        error = "control " + std::to_string(state->id) + " is disabled";
+    } else {
+        return state;
     }
-    if (!state.enabled) {
-        error = "control " + std::to_string(state.id) + " is disabled";
-        return false;
-    }
-    return true;
+    return std::nullopt;
 }
 
 bool ParseInt(const std::wstring& text, int& value) {
@@ -556,12 +559,8 @@ Rect TabGetDisplayRect(WindowHandle tab, const Rect& window) {
 }
 
 bool UserSetControl(WindowHandle control, const std::wstring& value, std::string& error) {
-    auto state = dialog_detail::GetState(control);
-    if (!state) {
-        error = "not a control";
-        return false;
-    }
-    if (!CheckUsable(control, *state, error)) return false;
+    auto state = UsableState(control, error);
+    if (!state) return false;
     switch (state->type) {
         case ControlType::CheckBox:
         case ControlType::RadioButton: {
@@ -598,12 +597,8 @@ bool UserSetControl(WindowHandle control, const std::wstring& value, std::string
 }
 
 bool UserClickControl(WindowHandle control, std::string& error) {
-    auto state = dialog_detail::GetState(control);
-    if (!state) {
-        error = "not a control";
-        return false;
-    }
-    if (!CheckUsable(control, *state, error)) return false;
+    auto state = UsableState(control, error);
+    if (!state) return false;
     switch (state->type) {
         case ControlType::CheckBox:
             Modify(control, [](ControlState& s) { s.checked = !s.checked; });

@@ -18,14 +18,6 @@ constexpr int kDropDownListHeight = 120;
 std::mutex viewsMutex;
 std::map<WindowHandle, native::View> views;  // guarded by viewsMutex
 
-HINSTANCE ThisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(
-        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
-}
-
 void LoadCommonControls() {
     static const bool loaded = [] {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
@@ -57,12 +49,12 @@ void RegisterHostClass(const std::string& className, ControlType type) {
     std::wstring name = win32::Widen(className);
     WNDCLASSEXW found{};
     found.cbSize = sizeof found;
-    if (GetClassInfoExW(ThisModule(), name.c_str(), &found)) return;
+    if (GetClassInfoExW(win32::ThisModule(), name.c_str(), &found)) return;
     WNDCLASSEXW made{};
     made.cbSize = sizeof made;
     if (!GetClassInfoExW(nullptr, SystemClass(type), &made)) return;
     made.cbSize = sizeof made;
-    made.hInstance = ThisModule();
+    made.hInstance = win32::ThisModule();
     made.lpszClassName = name.c_str();
     made.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
     RegisterClassExW(&made);

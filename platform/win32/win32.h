@@ -44,4 +44,7 @@ inline std::uint32_t FromHwnd(HWND window) {
 // A readable text for a system error number.
 std::string ErrorText(DWORD error);
 
+// The module (the plugin DLL or the program) that holds the platform's code.
+HINSTANCE ThisModule();
+
 }  // namespace platform::win32

@@ -27,14 +27,6 @@ std::map<std::pair<HWND, UINT_PTR>, TimerProc> timerProcs;  // guarded by stateM
 std::map<int, std::function<void()>> pumpHooks;             // guarded by stateMutex
 int nextHookId = 1;
 
-HINSTANCE ThisModule() {
-    HMODULE module = nullptr;
-    GetModuleHandleExW(
-        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCWSTR>(&ThisModule), &module);
-    return module;
-}
-
 WindowProc ClassProc(const std::string& className) {
     auto found = classes.find(className);
     return found == classes.end() ? nullptr : found->second;
@@ -93,7 +85,7 @@ bool RegisterSystemClass(const std::string& className) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = &Dispatch;
-    windowClass.hInstance = ThisModule();
+    windowClass.hInstance = win32::ThisModule();
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = name.c_str();
@@ -117,6 +109,14 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM list) {
 
 }  // namespace
 
+HINSTANCE win32::ThisModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExW(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        reinterpret_cast<LPCWSTR>(&win32::ThisModule), &module);
+    return module;
+}
+
 bool RegisterWindowClass(const std::string& className, WindowProc proc) {
     {
         std::lock_guard lock(stateMutex);
@@ -133,7 +133,7 @@ bool UnregisterWindowClass(const std::string& className) {
         std::lock_guard lock(stateMutex);
         if (classes.erase(className) == 0) return false;
     }
-    UnregisterClassW(win32::Widen(className).c_str(), ThisModule());
+    UnregisterClassW(win32::Widen(className).c_str(), win32::ThisModule());
     return true;
 }
 
@@ -142,7 +142,7 @@ WindowHandle CreateWindow(const CreateParams& params) {
     auto create = [&] {
         return CreateWindowExW(params.exStyle, className.c_str(), params.title.c_str(),
                                params.style, params.x, params.y, params.width, params.height,
-                               win32::ToHwnd(params.parent), nullptr, ThisModule(),
+                               win32::ToHwnd(params.parent), nullptr, win32::ThisModule(),
                                params.createParam);
     };
     HWND hwnd = create();

@@ -56,20 +56,6 @@ platform::LResult OwnWindowProc(platform::WindowHandle window, unsigned message,
     return 0;
 }
 
-platform::ControlTemplate Control(int id, platform::ControlType type, const wchar_t* text, int x,
-                                  int y, int w, int h, const char* className) {
-    platform::ControlTemplate control;
-    control.id = id;
-    control.type = type;
-    control.text = text;
-    control.x = x;
-    control.y = y;
-    control.width = w;
-    control.height = h;
-    control.className = className;
-    return control;
-}
-
 class NativeSettingsDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,10 +87,11 @@ protected:
     void OpenOptions() {
         platform::DialogTemplate form{L"Options", 400, 300, {}, "Tform_options"};
         form.controls = {
-            Control(kPages, platform::ControlType::TabControl, L"", 4, 4, 392, 268, "TPageControl"),
-            Control(kOK, platform::ControlType::PushButton, L"OK", 286, 280, 50, 14, "TButton"),
-            Control(kCancel, platform::ControlType::PushButton, L"Cancel", 342, 280, 50, 14,
-                    "TButton"),
+            // id, type, text, x, y, width, height, style, buddy, class
+            {kPages, platform::ControlType::TabControl, L"", 4, 4, 392, 268, 0, 0, "TPageControl"},
+            {kOK, platform::ControlType::PushButton, L"OK", 286, 280, 50, 14, 0, 0, "TButton"},
+            {kCancel, platform::ControlType::PushButton, L"Cancel", 342, 280, 50, 14, 0, 0,
+             "TButton"},
         };
         window = platform::CreateDialogIndirect(form, 0, &OptionsProc, 0);
         ASSERT_NE(window, 0u);
