@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "TempDir.h"
+#include "SimulatorDirTest.h"
 #include "config/Settings.h"
 #include "config/SettingsDialog.h"
 #include "config/SettingsDialogTab.h"
@@ -33,14 +33,10 @@ platform::LResult HostProc(platform::WindowHandle, unsigned, platform::WParam, p
 }
 
 // The settings page in a window of its own, over the settings of a simulator directory.
-class SettingsDialogTest : public ::testing::Test {
+class SettingsDialogTest : public SimulatorDirTest {
 protected:
     void SetUp() override {
-        previousDirectory = platform::GetCurrentDirectory();
-        fs::create_directories(temp.path() / "plugins" / "wavory_files");
-        ASSERT_TRUE(platform::SetCurrentDirectory(temp.path().string()));
-        LoggerInitAt((temp.path() / "wavory.log").string());
-        Settings::ResetToInitialValues();
+        SimulatorDirTest::SetUp();
         platform::SetMessageBoxHook([this](platform::WindowHandle, const std::wstring& text,
                                            const std::wstring&, unsigned) {
             messages.push_back(text);
@@ -51,8 +47,7 @@ protected:
         dialog.reset();
         if (host) platform::DestroyWindow(host);
         platform::SetMessageBoxHook(nullptr);
-        Settings::ResetToInitialValues();
-        platform::SetCurrentDirectory(previousDirectory);
+        SimulatorDirTest::TearDown();
     }
 
     void AddDiscs(int count) {
@@ -106,8 +101,6 @@ protected:
                                  error);
     }
 
-    TempDir temp;
-    std::string previousDirectory;
     platform::WindowHandle host = 0;
     std::unique_ptr<SettingsDialog> dialog;
     std::vector<std::wstring> messages;

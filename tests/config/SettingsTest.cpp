@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "TempDir.h"
+#include "SimulatorDirTest.h"
 #include "config/Settings.h"
 #include "host/Log.h"
 #include "media/CD.h"
@@ -17,42 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // A simulator directory whose plugin folder holds the settings file.
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public SimulatorDirTest {
 protected:
-    void SetUp() override {
-        previousDirectory = platform::GetCurrentDirectory();
-        fs::create_directories(temp.path() / "plugins" / "wavory_files");
-        ASSERT_TRUE(platform::SetCurrentDirectory(temp.path().string()));
-        LoggerInitAt((temp.path() / "wavory.log").string());
-        Settings::ResetToInitialValues();
-    }
-    void TearDown() override {
-        Settings::ResetToInitialValues();
-        platform::SetCurrentDirectory(previousDirectory);
-    }
-
-    fs::path File() const { return temp.path() / "plugins" / "wavory_files" / "wavory.ini"; }
-    void Write(const std::string& bytes) { std::ofstream(File(), std::ios::binary) << bytes; }
-    std::string Read() const {
-        std::ifstream file(File(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        return bytes.str();
-    }
-    std::string LogText() const {
-        std::ifstream file(temp.path() / "wavory.log", std::ios::binary);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        return bytes.str();
-    }
+    std::string LogText() const { return FileBytes(temp.path() / "wavory.log"); }
     // A fresh plugin start: values as before any file was read, then the load.
     void Restart() {
         Settings::ResetToInitialValues();
         Settings::LoadINI();
     }
-
-    TempDir temp;
-    std::string previousDirectory;
 };
 
 const char* const kFullFile =

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <thread>
 
-#include "../config/TempDir.h"
+#include "SimulatorDirTest.h"
 #include "config/Settings.h"
 #include "directories/FakeDirectoryServer.h"
 #include "host/Globals.h"
@@ -30,14 +30,10 @@ const char* const kListing =
     "HTTP://OLD.TEST/2</listen_url></entry><entry><server_name>Ice two</server_name>"
     "<listen_url>http://ice.test/2</listen_url></entry></directory>";
 
-class DownloadMenus : public ::testing::Test {
+class DownloadMenus : public SimulatorDirTest {
 protected:
     void SetUp() override {
-        previousDirectory = platform::GetCurrentDirectory();
-        fs::create_directories(temp.path() / "plugins" / "wavory_files");
-        ASSERT_TRUE(platform::SetCurrentDirectory(temp.path().string()));
-        LoggerInitAt((temp.path() / "wavory.log").string());
-        Settings::ResetToInitialValues();
+        SimulatorDirTest::SetUp();
         Generic::intRadioZeroChannelLink.clear();
         Generic::TELVA_cancel_lock = false;
         std::ofstream(ListFile(), std::ios::binary)
@@ -46,8 +42,7 @@ protected:
     }
     void TearDown() override {
         radio.reset();
-        Settings::ResetToInitialValues();
-        platform::SetCurrentDirectory(previousDirectory);
+        SimulatorDirTest::TearDown();
     }
 
     fs::path ListFile() const { return temp.path() / "plugins/wavory_files/radiostations.m3u"; }
@@ -89,8 +84,6 @@ protected:
         return true;
     }
 
-    TempDir temp;
-    std::string previousDirectory;
     std::unique_ptr<InternetRadio> radio;
 };
 

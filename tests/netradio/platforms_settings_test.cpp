@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../config/TempDir.h"
+#include "SimulatorDirTest.h"
 #include "config/Settings.h"
 #include "host/Log.h"
 #include "platform/fs.h"
@@ -14,31 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DirectorySettings : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previousDirectory = platform::GetCurrentDirectory();
-        fs::create_directories(temp.path() / "plugins" / "wavory_files");
-        ASSERT_TRUE(platform::SetCurrentDirectory(temp.path().string()));
-        LoggerInitAt((temp.path() / "wavory.log").string());
-        Settings::ResetToInitialValues();
-    }
-    void TearDown() override {
-        Settings::ResetToInitialValues();
-        platform::SetCurrentDirectory(previousDirectory);
-    }
-    fs::path File() const { return temp.path() / "plugins" / "wavory_files" / "wavory.ini"; }
-    void Write(const std::string& bytes) { std::ofstream(File(), std::ios::binary) << bytes; }
-    std::string Read() const {
-        std::ifstream file(File(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        return bytes.str();
-    }
-
-    TempDir temp;
-    std::string previousDirectory;
-};
+using DirectorySettings = SimulatorDirTest;
 
 TEST_F(DirectorySettings, RealServicesUnlessTheFileNamesOthers) {
     Write(

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "NativeControls.h"
-#include "TempDir.h"
+#include "SimulatorDirTest.h"
 #include "config/Settings.h"
 #include "config/SettingsDialog.h"
 #include "config/SettingsDialogTemplates.h"
@@ -56,14 +56,10 @@ platform::LResult OwnWindowProc(platform::WindowHandle window, unsigned message,
     return 0;
 }
 
-class NativeSettingsDialogTest : public ::testing::Test {
+class NativeSettingsDialogTest : public SimulatorDirTest {
 protected:
     void SetUp() override {
-        previousDirectory = platform::GetCurrentDirectory();
-        fs::create_directories(temp.path() / "plugins" / "wavory_files");
-        ASSERT_TRUE(platform::SetCurrentDirectory(temp.path().string()));
-        LoggerInitAt((temp.path() / "wavory.log").string());
-        Settings::ResetToInitialValues();
+        SimulatorDirTest::SetUp();
         platform::SetMessageBoxHook([](platform::WindowHandle, const std::wstring&,
                                        const std::wstring&,
                                        unsigned) { return static_cast<int>(platform::IDOK); });
@@ -79,8 +75,7 @@ protected:
         dialog.reset();
         if (platform::IsWindow(window)) platform::DestroyWindow(window);
         platform::SetMessageBoxHook(nullptr);
-        Settings::ResetToInitialValues();
-        platform::SetCurrentDirectory(previousDirectory);
+        SimulatorDirTest::TearDown();
     }
 
     // The simulator's options dialog with the plugin's page in it, opened on the page.
@@ -166,8 +161,6 @@ protected:
         EXPECT_EQ(Settings::CDs[0]->useType, CD::kDirectory);
     }
 
-    TempDir temp;
-    std::string previousDirectory;
     platform::WindowHandle window = 0;
     std::unique_ptr<SettingsDialog> dialog;
     native::Handle tabs = 0, cdc = 0, radio = 0, other = 0;
