@@ -29,7 +29,8 @@ protected:
         // Test programs run side by side: names carry the process id.
         std::string unique = std::to_string(probe::SelfPid());
         workDir_ = new fs::path(fs::temp_directory_path() / ("wavory-backend-" + unique));
-        fs::create_directories(*workDir_);
+        fs::create_directories(MainDir());
+        fs::create_directory_symlink(kSimDir / "plugins", MainDir() / "plugins");
         Generic::mutexRandomName = "wbt" + unique;
         bool existed = false;
         mutex_ = platform::NamedMutex::Create(Generic::mutexRandomName, existed).release();
@@ -52,6 +53,9 @@ protected:
     }
 
     static std::wstring PlayerPath() { return utf8_to_wstring(kPlayer.string()); }
+    // A simulator main directory of the suite's own with the build's plugins in it, so that
+    // the players started from there leave their logs here and not in build/sim.
+    static fs::path MainDir() { return *workDir_ / "main"; }
     static std::string ToneUri() { return "file://" + tone_->string(); }
 
     // Polls until `condition` holds, at most 10 s.
@@ -186,7 +190,7 @@ TEST_F(PlayerTest, RecreatedHundredTimesWithoutLeaks) {
     client_.reset();
     ASSERT_TRUE(probe::WaitUntil([] { return probe::Children().empty(); }, 8000));
     fs::path previous = fs::current_path();
-    fs::current_path(kSimDir);
+    fs::current_path(MainDir());
     LoggerInitAt((*workDir_ / "wavory.log").string());
     int descriptors = probe::OpenDescriptors();
 
@@ -215,7 +219,8 @@ TEST_F(PlayerTest, RecreatedHundredTimesWithoutLeaks) {
     std::ifstream log(*workDir_ / "wavory.log");
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("Creating backend..."), std::string::npos);
-    EXPECT_NE(text.find("Spawning " + kPlayer.string()), std::string::npos);
+    fs::path player = MainDir() / "plugins/wavory_files/player/wavoryplayer";
+    EXPECT_NE(text.find("Spawning " + player.string()), std::string::npos);
 }
 
 // The sound server freezes under the player, so libVLC hangs inside it (and a fresh player's
@@ -229,7 +234,7 @@ TEST_F(PlayerTest, FrozenSoundServerNeverHoldsTheCallerAndThePlayerIsRestarted) 
     ASSERT_TRUE(server.Started()) << "the test's own PulseAudio server did not start";
     soundserver::ScopedSoundServerEnvironment environment(server);
     fs::path previous = fs::current_path();
-    fs::current_path(kSimDir);
+    fs::current_path(MainDir());
     LoggerInitAt((*workDir_ / "wavory-frozen.log").string());
     // Generous bounds: they tell an answer from a missed deadline, not fast from slow.
     const auto queryBound = std::chrono::milliseconds(BasicProcessIO::kDefaultReplyTimeoutMs + 500);
