@@ -37,17 +37,22 @@ constexpr int kStuckExitCode = 3;
 
 int main() {
     std::ios::sync_with_stdio(false);
-    player::PlayerLog log;
+    // Never destroyed: the mutex watch's thread may still write to it while main returns.
+    static player::PlayerLog& log = *new player::PlayerLog;
     log.Open();
     auto engine = player::MediaEngine::Create(
         player::VlcArguments(std::getenv(player::kExtraArgumentsVariable)),
-        [&log](const std::string& line) { log.Write(line); },
-        [&log](const std::string& line) { log.WriteFolded(line); }, EndStuck);
+        [](const std::string& line) { log.Write(line); },
+        [](const std::string& line) { log.WriteFolded(line); }, EndStuck);
     if (!engine) {
         log.Write("libVLC could not be started");
+        log.Close();
         return 1;
     }
-    player::MutexWatch watch(EndWithPlugin);
+    player::MutexWatch watch([] {
+        log.Write("The plugin's mutex is gone; the player ends");
+        EndWithPlugin();
+    });
     player::CommandLoop loop(*engine, watch, log, std::cout);
 
     std::string line;

@@ -27,6 +27,9 @@ TEST_F(LifecycleTest, InputEndKeepsAFollowingPlayerUntilTheMutexIsGone) {
     mutex.reset();
     ASSERT_TRUE(player.WaitForExit(kEndMs));
     EXPECT_EQ(player.ExitCode(), 0);
+    std::vector<std::string> logged = OwnLogLines();
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.back(), "The plugin's mutex is gone; the player ends");
 }
 
 TEST_F(LifecycleTest, PlayerEndsWithinASecondWhenTheHolderIsKilled) {
