@@ -29,6 +29,7 @@ protected:
         // Test programs run side by side: names carry the process id.
         std::string unique = std::to_string(probe::SelfPid());
         workDir_ = new fs::path(fs::temp_directory_path() / ("wavory-backend-" + unique));
+        fs::remove_all(*workDir_);  // left by an earlier run that had this process id
         fs::create_directories(MainDir());
         fs::create_directory_symlink(kSimDir / "plugins", MainDir() / "plugins");
         Generic::mutexRandomName = "wbt" + unique;
