@@ -14,7 +14,6 @@ while IFS= read -r name; do
     echo "--- end of the output of $name:"
     awk -v name="$name" '
         $0 ~ "^[0-9]+/[0-9]+ Testing: " && $3 == name { keep = 1; next }
-        keep && $0 == "\"" name "\" end time:" { keep = 0 }
         keep && index($0, "\"" name "\" end time:") == 1 { keep = 0 }
         keep { print }' "$log" | tail -n "$lines"
 done < <(cut -d: -f2- "$failed")

@@ -86,6 +86,18 @@ void SetBuddyNumber(WindowHandle upDown) {
         SetWindowText(buddy, std::to_wstring(state->pos));
 }
 
+// Keeps the drawn view in step with a window's changes, and forgets both when it is destroyed.
+template <typename States>
+void FollowInView(WindowHandle window, unsigned message, States& states) {
+    if (message == WM_SETTEXT || message == WM_SHOWWINDOW || message == WM_SIZE)
+        dialog_view::Sync(window);
+    if (message == WM_DESTROY) {
+        dialog_view::Destroy(window);
+        std::lock_guard lock(stateMutex);
+        states.erase(window);
+    }
+}
+
 LResult DialogWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     WindowProc proc = nullptr;
     {
@@ -100,24 +112,12 @@ LResult DialogWindowProc(WindowHandle window, unsigned message, WParam wParam, L
             SendMessage(window, WM_COMMAND, MakeCommandParam(kIdCancel, BN_CLICKED),
                         static_cast<LParam>(cancel));
     }
-    if (message == WM_SETTEXT || message == WM_SHOWWINDOW || message == WM_SIZE)
-        dialog_view::Sync(window);
-    if (message == WM_DESTROY) {
-        dialog_view::Destroy(window);
-        std::lock_guard lock(stateMutex);
-        dialogs.erase(window);
-    }
+    FollowInView(window, message, dialogs);
     return result;
 }
 
 LResult ControlWindowProc(WindowHandle window, unsigned message, WParam, LParam) {
-    if (message == WM_SETTEXT || message == WM_SHOWWINDOW || message == WM_SIZE)
-        dialog_view::Sync(window);
-    if (message == WM_DESTROY) {
-        dialog_view::Destroy(window);
-        std::lock_guard lock(stateMutex);
-        controls.erase(window);
-    }
+    FollowInView(window, message, controls);
     return 0;
 }
 
