@@ -1,7 +1,5 @@
 #include "netradio/InternetRadio.h"
 
-#include <cstdlib>
-
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
 #include "host/Globals.h"
@@ -9,6 +7,7 @@
 #include "media/Utf8Text.h"
 #include "netradio/MD5.h"
 #include "netradio/StationZero.h"
+#include "radio/TextHelpers.h"
 
 namespace {
 constexpr int kStateStopped = 5;
@@ -92,7 +91,7 @@ void InternetRadio::SwitchStation(int target, bool keepInRange, bool direct) {
     lastStep = target - currentStation;
     int station = 0;
     if (randomActive && !direct) {
-        station = count > 0 ? std::rand() % count : 0;
+        station = Generic::random(0, count);
     } else if (target >= 0 && target <= count) {
         station = target;
     } else if (keepInRange) {
@@ -140,7 +139,12 @@ void InternetRadio::OnPlayPauseKey() { RaiseActions(TogglePause); }
 void InternetRadio::OnRadioMenu() { displayMode = DisplayMode::Normal; }
 
 void InternetRadio::OnInputDone(InputResult& result) {
-    SwitchStation(result.GetInt(0, -1, false), true, true);
+    const int number = result.GetInt(0, -1, false);
+    if (number > StationCount()) {
+        ShowNotice(L"NO STATION " + std::to_wstring(number));
+    } else {
+        SwitchStation(number, true, true);
+    }
     Generic::TELVA_cancel_lock = false;
 }
 

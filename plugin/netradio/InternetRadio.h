@@ -56,7 +56,7 @@ public:
     void OnPlayPauseKey() override;
     void OnChangeMode() override;
     void OnSelectMode() override;
-    void OnInputNext() override {}
+    void OnInputNext() override;
     void OnInputDone(InputResult& result) override;
     void OnInputAbort() override;
     void OnRadioMenu() override;
@@ -123,7 +123,10 @@ private:
     bool OnOptionsEnter();
     void ShowMenu();
     void ShowNormal();
-    void CopyToClipboard(const std::wstring& text);
+    void CopyToClipboard(const std::wstring& text, const wchar_t* copied);
+    // A short message on row 0 of the station display for a few seconds.
+    void ShowNotice(const std::wstring& text);
+    bool NoticeShown() const;
     std::wstring StationLine() const;
     std::wstring MediaText(std::size_t index) const;
 
@@ -155,6 +158,11 @@ private:
     SimpleMenu countryMenu;
     std::wstring stationName;
     PlaylistDownloadPlatform* selectedPlatform = nullptr;
+    // How the last download ended, for its display.
+    bool downloadFailed = false;
+    std::size_t downloadAdded = 0;
+    std::wstring notice;
+    std::int64_t noticeEndMs = 0;
 
     // Station 0's search runs off the tick's thread; the tick takes its outcome.
     std::unique_ptr<StationZeroResolver> stationZero;

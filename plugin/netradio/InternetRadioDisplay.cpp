@@ -2,6 +2,7 @@
 #include "netradio/InternetRadio.h"
 
 namespace {
+constexpr std::int64_t kNoticeMs = 3000;
 constexpr std::size_t kStationDigits = 3;
 constexpr std::size_t kTitle = 0;
 constexpr std::size_t kNowPlaying = 12;
@@ -16,7 +17,11 @@ void InternetRadio::DoLCDOutput(LCD& lcd) {
     lcd.ClearAllRows();
     switch (displayMode) {
         case DisplayMode::Normal:
-            if (!mediaInfo.empty()) lcd.AccessRow(0) << scroller.GetScrolledText();
+            if (NoticeShown()) {
+                lcd.AccessRow(0) << notice;
+            } else if (!mediaInfo.empty()) {
+                lcd.AccessRow(0) << scroller.GetScrolledText();
+            }
             lcd.AccessRow(1) << StationLine();
             break;
         case DisplayMode::Menu:
@@ -53,3 +58,10 @@ std::wstring InternetRadio::StationLine() const {
     if (!MediaText(kTitle).empty()) return line + L" " + MediaText(kTitle);
     return line + L" " + stationName;
 }
+
+void InternetRadio::ShowNotice(const std::wstring& text) {
+    notice = text;
+    noticeEndMs = ClockWrapper::Now() + kNoticeMs;
+}
+
+bool InternetRadio::NoticeShown() const { return ClockWrapper::Now() < noticeEndMs; }

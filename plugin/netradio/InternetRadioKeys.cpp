@@ -126,12 +126,13 @@ bool InternetRadio::OnMenuEnter() {
             RaiseActions(DeleteCurrent);
             break;
         case CopyNowPlaying:
-            if (!MediaText(kNowPlaying).empty()) CopyToClipboard(MediaText(kNowPlaying));
             ShowNormal();
+            CopyToClipboard(MediaText(kNowPlaying), L"NOW PLAYING COPIED");
             break;
         case CopyStationName:
-            CopyToClipboard(!MediaText(kTitle).empty() ? MediaText(kTitle) : stationName);
             ShowNormal();
+            CopyToClipboard(!MediaText(kTitle).empty() ? MediaText(kTitle) : stationName,
+                            L"STATION NAME COPIED");
             break;
     }
     return true;
@@ -162,6 +163,16 @@ bool InternetRadio::OnOptionsEnter() {
     return true;
 }
 
-void InternetRadio::CopyToClipboard(const std::wstring& text) {
-    if (!platform::SetClipboardText(EncodeUtf8Lenient(text))) Log() << L"Clipboard not available";
+void InternetRadio::CopyToClipboard(const std::wstring& text, const wchar_t* copied) {
+    if (text.empty()) {
+        ShowNotice(L"NOTHING TO COPY");
+    } else if (!platform::SetClipboardText(EncodeUtf8Lenient(text))) {
+        Log() << L"Clipboard not available";
+        ShowNotice(L"CLIPBOARD FAILED");
+    } else {
+        ShowNotice(copied);
+    }
 }
+
+// Enter on an empty entry closes it: nothing was chosen.
+void InternetRadio::OnInputNext() { AbortInput(); }

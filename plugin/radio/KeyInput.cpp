@@ -1,10 +1,11 @@
 #include "radio/KeyInput.h"
 
-#include <cstdlib>
 #include <iterator>
 
+#include "radio/TextHelpers.h"
+
 namespace {
-std::int32_t DrawEventNumber() { return std::rand() % 9999; }
+std::int32_t DrawEventNumber() { return Generic::random(0, 9999); }
 }  // namespace
 
 std::string Generic::KeyStr(KeyCode code) {

@@ -6,7 +6,10 @@ RazorOraeClass::RazorOraeClass(const std::wstring& name, bool hidden, bool skipp
 bool RazorOraeClass::HandleKeyAndInput(KeyCode key) {
     if (!input.IsEnabled()) return OnKey(key);
     input.HandleKey(key);
-    if (input.IsDone()) {
+    // Cancel leaves the entry also when an empty one was completed before and is still open.
+    if (input.IsAborted()) {
+        AbortInput();
+    } else if (input.IsDone()) {
         InputResult result = input.GetResult();
         if (result.GetStr(0, -1, false).empty()) {
             OnInputNext();
@@ -14,8 +17,6 @@ bool RazorOraeClass::HandleKeyAndInput(KeyCode key) {
             OnInputDone(result);
             input.Enable(false);
         }
-    } else if (input.IsAborted()) {
-        AbortInput();
     }
     return true;
 }

@@ -1,7 +1,8 @@
 #include "radio/TextHelpers.h"
 
-#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <random>
 
 #include "platform/codepage.h"
 #include "platform/utf8.h"
@@ -76,13 +77,31 @@ std::wstring FilterDiac(std::wstring text) {
     return text;
 }
 
+namespace {
+// One generator for every random choice of the radio; key presses and worker threads may draw
+// at the same time.
+std::mutex randomLock;
+std::mt19937& RandomEngine() {
+    static std::mt19937 engine{std::random_device{}()};
+    return engine;
+}
+}  // namespace
+
+void SeedRandom(std::uint32_t seed) {
+    std::lock_guard<std::mutex> hold(randomLock);
+    RandomEngine().seed(seed);
+}
+
 std::int32_t random(std::int32_t minimum, std::int32_t maximum) {
-    return minimum + std::rand() % (maximum - minimum);
+    if (maximum <= minimum) return minimum;
+    std::uniform_int_distribution<std::int32_t> pick(minimum, maximum - 1);
+    std::lock_guard<std::mutex> hold(randomLock);
+    return pick(RandomEngine());
 }
 
 std::string GenerateText(int length) {
     std::string text;
-    for (int i = 0; i < length; ++i) text += kAlphabet[std::rand() % 62];
+    for (int i = 0; i < length; ++i) text += kAlphabet[random(0, 62)];
     return text;
 }
 

@@ -12,8 +12,11 @@ void FilterDiacChar(wchar_t* buffer);
 void FilterDiacLoopArray(wchar_t* buffer, const wchar_t* group, int count, wchar_t plain);
 std::wstring FilterDiac(std::wstring text);
 
-// minimum + rand() % (maximum - minimum).
+// A number from minimum up to maximum - 1, every one equally likely (minimum when the range is
+// empty). All random choices draw from one generator, seeded at random once.
 std::int32_t random(std::int32_t minimum, std::int32_t maximum);
+// Makes the following choices repeatable.
+void SeedRandom(std::uint32_t seed);
 // `length` random letters and digits.
 std::string GenerateText(int length);
 

@@ -51,3 +51,27 @@ TEST(TextHelpers, RandomHelpers) {
     EXPECT_EQ(Generic::GenerateText(0), "");
     EXPECT_EQ(Generic::GenerateText(-3), "");
 }
+
+// Every number of the range is as likely as any other, however large the range: a remainder
+// of the C generator's numbers favours the low ones (and never reaches past RAND_MAX).
+TEST(TextHelpers, RandomIsUniformOverTheWholeRange) {
+    Generic::SeedRandom(5);
+    struct Case {
+        std::int32_t maximum;
+        std::int32_t below;  // the share of draws under this is below / maximum
+    } cases[] = {{3 << 29, 1 << 29}, {100000, 32768}, {10000, 5000}};
+    constexpr int kDraws = 20000;
+    for (const Case& c : cases) {
+        int under = 0;
+        for (int i = 0; i < kDraws; ++i) {
+            const std::int32_t value = Generic::random(0, c.maximum);
+            ASSERT_GE(value, 0);
+            ASSERT_LT(value, c.maximum);
+            if (value < c.below) ++under;
+        }
+        const double expected = static_cast<double>(c.below) / c.maximum;
+        EXPECT_NEAR(static_cast<double>(under) / kDraws, expected, 0.02) << c.maximum;
+    }
+    EXPECT_EQ(Generic::random(7, 7), 7);
+    EXPECT_EQ(Generic::random(-5, -4), -5);
+}

@@ -2,6 +2,7 @@
 // menus and station 0's search, against stream servers on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +19,11 @@
 #include "media/Utf8Text.h"
 #include "netradio/InternetRadio.h"
 #include "netradio/StationZero.h"
+#include "platform/clipboard.h"
 #include "platform/fs.h"
+#include "radio/ClockWrapper.h"
 #include "radio/LCD.h"
+#include "radio/TextHelpers.h"
 
 namespace fs = std::filesystem;
 using loopback::Answer;
@@ -193,6 +197,92 @@ TEST_F(InternetRadioTest, RandomPicksBelowTheLastStationButNotForDirectChoices) 
     const int before = radio->GetPreviousStation();
     Press(Key::Num3);
     EXPECT_EQ(radio->GetCurrentStation(), before);
+}
+
+TEST_F(InternetRadioTest, RandomChoicesComeFromTheOneUniformGenerator) {
+    // Beyond 32767 stations too; the same seed makes the same choices.
+    constexpr int kStations = 40000;
+    Start(kStations);
+    Press(Key::Num1);
+    Press(Key::Num1);
+    Press(Key::Enter);
+    ASSERT_TRUE(radio->IsRandomActive());
+    Press(Key::Cancel);
+    auto draw = [&](std::uint32_t seed) {
+        Generic::SeedRandom(seed);
+        std::vector<int> chosen;
+        for (int i = 0; i < 200; ++i) {
+            radio->SwitchStation(radio->GetCurrentStation() + 1, false, false);
+            chosen.push_back(radio->GetCurrentStation());
+        }
+        return chosen;
+    };
+    const std::vector<int> first = draw(11);
+    EXPECT_EQ(draw(11), first);
+    const auto high = std::count_if(first.begin(), first.end(), [](int s) { return s > 32767; });
+    EXPECT_GT(high, 10) << "stations above 32767 are chosen about 18 times in 100";
+    EXPECT_LT(*std::max_element(first.begin(), first.end()), kStations);
+}
+
+TEST_F(InternetRadioTest, EnterOnAnEmptyEntryClosesItAndCancelAlwaysLeavesOne) {
+    Settings::intRadioLatestStationNo = 2;
+    Start(5);
+    Press(Key::Enter);
+    EXPECT_EQ(Row(1), L"P--- Station 2");
+    Press(Key::Enter);  // nothing typed: the entry closes
+    EXPECT_EQ(Row(1), L"P002 Station 2");
+    EXPECT_FALSE(Generic::TELVA_cancel_lock);
+    Press(Key::Num4);  // a key of the station display again, not a digit of an entry
+    EXPECT_EQ(radio->GetCurrentStation(), 1);
+    Press(Key::F1);
+    EXPECT_EQ(Row(0), L"INT. RADIO MENU");
+    Press(Key::Cancel);
+
+    Press(Key::Enter);
+    Press(Key::Num3);
+    Press(Key::Cancel);
+    EXPECT_EQ(Row(1), L"P001 Station 1");
+    EXPECT_EQ(radio->GetCurrentStation(), 1);
+    EXPECT_FALSE(Generic::TELVA_cancel_lock);
+}
+
+TEST_F(InternetRadioTest, TypedNumberBeyondTheListIsToldOnTheDisplay) {
+    static std::int64_t now = 1000000;
+    ClockWrapper::SetTimeSource([] { return now; });
+    Settings::intRadioLatestStationNo = 3;
+    Start(5);
+    Type("42");
+    EXPECT_EQ(radio->GetCurrentStation(), 3);
+    EXPECT_EQ(Row(0), L"NO STATION 42");
+    EXPECT_EQ(Row(1), L"P003 Station 3");
+    EXPECT_FALSE(Generic::TELVA_cancel_lock);
+    now += 3500;
+    EXPECT_EQ(Row(0), L"") << "the message goes after a few seconds";
+    Type("5");
+    EXPECT_EQ(radio->GetCurrentStation(), 5);
+    EXPECT_EQ(Row(0), L"");
+    ClockWrapper::SetTimeSource(nullptr);
+}
+
+TEST_F(InternetRadioTest, CopyIsConfirmedOnTheDisplay) {
+    Settings::intRadioLatestStationNo = 2;
+    Start(3);
+    auto choose = [&](const std::wstring& item) {
+        Press(Key::F1);
+        for (int i = 0; i < 5 && Row(1) != item; ++i) Press(Key::Num6);
+        ASSERT_EQ(Row(1), item);
+        Press(Key::Enter);
+    };
+    choose(L"4. COPY NOW PLAYING");  // no stream text yet
+    EXPECT_EQ(radio->GetDisplayMode(), InternetRadio::DisplayMode::Normal);
+    EXPECT_EQ(Row(0), L"NOTHING TO COPY");
+    EXPECT_EQ(Row(1), L"P002 Station 2");
+
+    // With a desktop the name is copied; without one the display says so.
+    const bool desktop = platform::SetClipboardText("probe");
+    choose(L"5. COPY STATION NAME");
+    EXPECT_EQ(Row(0), desktop ? L"STATION NAME COPIED" : L"CLIPBOARD FAILED");
+    if (desktop) EXPECT_EQ(platform::GetClipboardText(), std::optional<std::string>("Station 2"));
 }
 
 TEST_F(InternetRadioTest, DeleteCurrentRenumbersAndTheSavedListLacksIt) {

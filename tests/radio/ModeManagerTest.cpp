@@ -165,6 +165,14 @@ TEST_F(ModeManagerTest, EnterOnAnEmptyEntryAsksForTheNextItem) {
     mode->HandleKeyAndInput(Key::Num4);  // the entry is still complete: done at once
     EXPECT_EQ(journal.back(), "A:OnInputDone 4");
 
+    // Cancel leaves such an entry, complete or not.
+    mode->HandleKeyAndInput(Key::F1);
+    mode->HandleKeyAndInput(Key::Enter);
+    journal.clear();
+    EXPECT_TRUE(mode->HandleKeyAndInput(Key::Cancel));
+    EXPECT_EQ(journal, (Journal{"A:OnInputAbort"}));
+    EXPECT_FALSE(mode->IsEntering());
+
     mode->clearOnInputNext = true;
     mode->HandleKeyAndInput(Key::F1);
     mode->HandleKeyAndInput(Key::Enter);
