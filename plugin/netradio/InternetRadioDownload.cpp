@@ -40,6 +40,24 @@ void Replace(PlaylistDownloadPlatform*& held, PlaylistDownloadPlatform* platform
     delete held;
     held = platform;
 }
+
+// The country names, or none when asking failed in any way (out of memory included): the key
+// is handled on the simulator's thread, which nothing may unwind.
+std::vector<std::wstring> CountriesOf(PlaylistDownloadPlatform& platform) {
+    try {
+        return platform.GetCountries();
+    } catch (const std::exception& e) {
+        Log() << "Countries failed: " << e.what();
+    } catch (...) {
+        Log() << L"Countries failed";
+    }
+    return {};
+}
+
+std::wstring AddedText(std::size_t added) {
+    if (added == 0) return L"NO NEW STATIONS";
+    return std::to_wstring(added) + (added == 1 ? L" STATION ADDED" : L" STATIONS ADDED");
+}
 }  // namespace
 
 bool InternetRadio::OnDownloadKey(KeyCode key) {
@@ -59,7 +77,7 @@ bool InternetRadio::OnDownloadKey(KeyCode key) {
                     .release());
         if (!selectedPlatform) return true;
         if (selectedPlatform->HasSupportCountries()) {
-            const std::vector<std::wstring> countries = selectedPlatform->GetCountries();
+            const std::vector<std::wstring> countries = CountriesOf(*selectedPlatform);
             if (countries.empty()) {
                 // Nothing to choose and nothing to download: the platform menu stays.
                 Log() << L"No countries from " << platformMenu.GetCurrentString()
@@ -96,7 +114,16 @@ void InternetRadio::StartDownload() {
 
 void InternetRadio::DoDownloadDone() {
     Clear(DownloadDone);
-    Log() << L"Download complete, enjoy new stations :)";
+    const DownloadReport report = downloadThread->LastReport();
+    downloadFailed = report.failed;
+    downloadAdded = report.added;
+    if (report.failed) {
+        Log() << "Download failed: " << report.reason;
+    } else if (report.added > 0) {
+        Log() << L"Download complete, enjoy new stations :) " << report.added << L" added";
+    } else {
+        Log() << L"Download complete, no new stations";
+    }
     const bool radioOwnsDisplay =
         Generic::radio && Generic::radio->GetStatus() != RadioStatus::Normal;
     if (displayMode == DisplayMode::Normal && !radioOwnsDisplay) {
@@ -111,7 +138,12 @@ void InternetRadio::DoDownloadLCDOutput(LCD& lcd) {
             lcd.AccessRow(0) << L"DOWNLOAD IN PROGRESS";
             break;
         case DisplayMode::DownloadDone:
-            lcd.AccessRow(0) << L"DOWNLOAD COMPLETE";
+            if (downloadFailed) {
+                lcd.AccessRow(0) << L"DOWNLOAD FAILED";
+            } else {
+                lcd.AccessRow(0) << L"DOWNLOAD COMPLETE";
+                lcd.AccessRow(1) << AddedText(downloadAdded);
+            }
             break;
         case DisplayMode::SelectPlatform:
             lcd.AccessRow(0) << L"SELECT PLATFORM";

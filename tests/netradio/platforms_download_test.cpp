@@ -386,6 +386,26 @@ TEST_F(DirectoryDownload, CountryListsAreBoundedForTheRadioThread) {
     EXPECT_TRUE(RadioBrowserPlaylist(server.Base(), "Wavory/test", false).GetCountries().empty());
 }
 
+// A country list is a few hundred names: a larger answer is refused unread, so that it can
+// neither stall the simulator's thread nor use up its memory.
+TEST_F(DirectoryDownload, LargeCountryListsAreRefusedUnread) {
+    std::string browser = "[";
+    std::string api = "[";
+    for (int i = 0; browser.size() < kMaxCountriesBytes || api.size() < kMaxCountriesBytes; ++i) {
+        browser += R"({"name":"Country )" + std::to_string(i) +
+                   R"(","iso_3166_1":"CC","stationcount":1},)";
+        api += R"({"systemEnglish":"Country )" + std::to_string(i) + R"("},)";
+    }
+    browser.back() = ']';
+    api.back() = ']';
+    FakeDirectoryServer server(
+        {{"/json/countries", Json(browser)}, {"/info/v2/search/getcountries", Json(api)}});
+    ASSERT_TRUE(server.Started());
+    EXPECT_TRUE(RadioBrowserPlaylist(server.Base(), "Wavory/test", false).GetCountries().empty());
+    EXPECT_TRUE(RadioDePlaylist(server.Base(), false).GetCountries().empty());
+    EXPECT_NE(LogText().find("answer too large"), std::string::npos);
+}
+
 TEST_F(DirectoryDownload, PlatformsFromTheSelectorUseTheConfiguredServices) {
     FakeDirectoryServer server(
         {{"/yp.xml", FakeReply{"<d><entry><server_name>Ice</server_name><listen_url>http://i/1"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,11 @@
 #include "netradio/InternetRadio.h"
 #include "platform/fs.h"
 #include "radio/LCD.h"
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -112,6 +118,7 @@ TEST_F(DownloadMenus, PlatformWithoutCountriesDownloadsAndTheListFileHoldsTheMer
     Press(Key::Cancel);
 
     ASSERT_TRUE(TickUntilRow0(L"DOWNLOAD COMPLETE"));
+    EXPECT_EQ(Row(1), L"2 STATIONS ADDED");  // the third was in the list already
     EXPECT_FALSE(radio->OnKey(Key::F3_SRC));
     EXPECT_EQ(radio->GetStationCount(), 4u);
     radio.reset();
@@ -121,7 +128,44 @@ TEST_F(DownloadMenus, PlatformWithoutCountriesDownloadsAndTheListFileHoldsTheMer
               "http://ice.test/2\n");
     std::string log = FileText(temp.path() / "wavory.log");
     EXPECT_NE(log.find("Got 3 new stations"), std::string::npos);
-    EXPECT_NE(log.find("Download complete, enjoy new stations :)"), std::string::npos);
+    EXPECT_NE(log.find("Download complete, enjoy new stations :) 2 added"), std::string::npos);
+}
+
+// A download that brings nothing says why instead of reporting success.
+TEST_F(DownloadMenus, AFailedDownloadIsShownAsFailedAndLoggedWithItsReason) {
+    FakeDirectoryServer server({
+        {"/broken.xml", FakeReply("<directory><entry>", 200, "text/xml")},
+        {"/endless.xml", FakeReply("", 200, "text/xml", {}, "endless")},
+        {"/known.xml", FakeReply("<d><entry><listen_url>http://old.test/1</listen_url></entry></d>",
+                                 200, "text/xml")},
+    });
+    ASSERT_TRUE(server.Started());
+    struct Case {
+        std::string url;
+        std::wstring row0;
+        std::wstring row1;
+        std::string logged;
+    } cases[] = {
+        {directorytest::ClosedPortUrl("/yp.xml"), L"DOWNLOAD FAILED", L"",
+         "Download failed: http://127.0.0.1:9/yp.xml: network error"},
+        {server.Url("/endless.xml"), L"DOWNLOAD FAILED", L"", "answer too large"},
+        {server.Url("/broken.xml"), L"DOWNLOAD FAILED", L"", "not a well-formed listing"},
+        {server.Url("/known.xml"), L"DOWNLOAD COMPLETE", L"NO NEW STATIONS",
+         "Download complete, no new stations"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        Settings::directoryIcecast = Wide(c.url);
+        Start();
+        ChoosePlatform(1);
+        Press(Key::Enter);
+        ASSERT_TRUE(TickUntilRow0(c.row0));
+        EXPECT_EQ(Row(1), c.row1);
+        radio.reset();
+        const std::string log = FileText(temp.path() / "wavory.log");
+        EXPECT_NE(log.find(c.logged), std::string::npos);
+        EXPECT_EQ(log.find("enjoy new stations"), std::string::npos);
+    }
 }
 
 TEST_F(DownloadMenus, CountriesAreChosenAndCancelGoesBackStepByStep) {
@@ -181,6 +225,39 @@ TEST_F(DownloadMenus, APlatformWithoutCountriesStaysOnThePlatformMenu) {
                   .find("No countries from Radio Browser, nothing to download"),
               std::string::npos);
 }
+
+#ifdef __linux__
+// Allows the process `extra` bytes of address space beyond what it uses now.
+void LimitAddressSpace(std::size_t extra) {
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + extra;
+    const rlimit bound{limit, limit};
+    setrlimit(RLIMIT_AS, &bound);
+}
+
+// With little memory, as in a 32-bit simulator, a hostile 15 MiB country list leaves the radio
+// running: the answer is refused unread and nothing is thrown out of the key's handling.
+TEST_F(DownloadMenus, AHugeCountryListInLittleMemoryLeavesTheRadioRunning) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string huge = "[";
+    huge.reserve(15u << 20);
+    while (huge.size() < (15u << 20)) huge += "{},";
+    huge += "{}]";
+    FakeDirectoryServer server({{"/json/countries", FakeReply(huge)}});
+    ASSERT_TRUE(server.Started());
+    Settings::directoryRadioBrowser = Wide(server.Base());
+    EXPECT_EXIT(
+        {
+            LimitAddressSpace(256u << 20);
+            Start();
+            ChoosePlatform(5);
+            Press(Key::Enter);
+            std::_Exit(Row(0) == L"SELECT PLATFORM" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST_F(DownloadMenus, LeavingDuringADownloadKeepsTheList) {
     FakeDirectoryServer server(

@@ -1,6 +1,7 @@
 // The readers of the station directories' answers, on answer texts.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,112 @@ TEST(RadioBrowser, StationsWithTheLowQualityFilter) {
     EXPECT_FALSE(RadioBrowserPlaylist::ParseStations(
         R"([{"name":"A","url_resolved":"http://s","codec":"MP3","bitrate":null}])", false, all,
         error));
+}
+
+// One bad entry costs only itself, whatever is wrong with it: a number for a text, a text for a
+// number, a number beyond 32 bits or beyond a double, a lone surrogate escape in an address.
+TEST(DirectoryAnswers, OneBadEntryIsSkippedAndTheRestKept) {
+    auto stations = [](const std::function<bool(Playlist&, std::string&)>& read) {
+        Playlist list;
+        std::string error;
+        EXPECT_TRUE(read(list, error)) << error;
+        std::vector<std::string> names;
+        for (const PlaylistItem& item : list.items)
+            names.emplace_back(item.title.begin(), item.title.end());
+        return names;
+    };
+    const std::string browserBad[] = {
+        R"({"name":5,"url_resolved":"http://s/x","codec":"MP3","bitrate":128})",
+        R"({"name":"B","url_resolved":"http://s/x","codec":"MP3","bitrate":"128"})",
+        R"({"name":"B","url_resolved":"http://s/x","codec":"MP3","bitrate":99999999999})",
+        R"({"name":"B","url_resolved":"http://s/x","codec":"MP3","bitrate":1e400})",
+        R"({"name":"B","url_resolved":"http://s/\ud800x","codec":"MP3","bitrate":128})",
+    };
+    for (const std::string& bad : browserBad) {
+        const std::string json =
+            R"([{"name":"A","url_resolved":"http://s/1","codec":"MP3","bitrate":128},)" + bad +
+            R"(,{"name":"C","url_resolved":"http://s/2","codec":"MP3","bitrate":128}])";
+        EXPECT_EQ(stations([&](Playlist& list, std::string& error) {
+                      return RadioBrowserPlaylist::ParseStations(json, false, list, error);
+                  }),
+                  (std::vector<std::string>{"A", "C"}))
+            << bad;
+    }
+
+    struct Case {
+        const char* json;
+        std::function<bool(const std::string&, Playlist&, std::string&)> read;
+    };
+    const Case others[] = {
+        {R"({"channels":[{"name":"A","id":"1"},{"name":"B","id":2},{"name":"C","id":"3"}]})",
+         [](auto& json, auto& list, auto& error) {
+             return OpenFMPlaylist::ParseStationList(json, "http://h", list, error);
+         }},
+        {R"({"radios":[{"r_name":"A","r_stream_url":"http://s/1"},{"r_name":["B"]},
+            {"r_name":"C","r_stream_url":"http://s/3"}]})",
+         [](auto& json, auto& list, auto& error) {
+             return MyOnlineRadioPlaylist::ParseRadios(json, list, error);
+         }},
+    };
+    for (const Case& c : others) {
+        EXPECT_EQ(stations([&](Playlist& list, std::string& error) {
+                      return c.read(c.json, list, error);
+                  }),
+                  (std::vector<std::string>{"A", "C"}))
+            << c.json;
+    }
+
+    std::vector<RadioDePlaylist::StationInfo> infos;
+    std::string error;
+    ASSERT_TRUE(RadioDePlaylist::ParseStationsByCountry(R"({"categories":[{"matches":[
+        {"stationType":"RADIO_STATION","name":{"value":"A"},"id":1},
+        {"stationType":"RADIO_STATION","name":{"value":"B"},"id":99999999999},
+        {"stationType":7,"name":{"value":"B"},"id":2},
+        {"stationType":"RADIO_STATION","name":{"value":"C"},"id":3}]}]})",
+                                                        infos, error));
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[1].name, "C");
+    std::string uri;
+    ASSERT_TRUE(RadioDePlaylist::ParseStation(
+        R"({"streamUrls":[{"streamStatus":"VALID","streamUrl":5},
+            {"streamStatus":"VALID","streamUrl":"http://second"}]})",
+        false, uri, error));
+    EXPECT_EQ(uri, "http://second");
+    std::vector<std::string> names;
+    ASSERT_TRUE(RadioDePlaylist::ParseCountries(
+        R"([{"systemEnglish":"Austria"},{"systemEnglish":null},{"systemEnglish":"Chad"}])", names,
+        error));
+    EXPECT_EQ(names, (std::vector<std::string>{"Austria", "Chad"}));
+    std::vector<RadioBrowserPlaylist::Country> countries;
+    ASSERT_TRUE(RadioBrowserPlaylist::ParseCountries(
+        R"([{"name":"Chad","iso_3166_1":"TD","stationcount":1},
+            {"name":"Bad","iso_3166_1":"BD","stationcount":1e400},
+            {"name":"Austria","iso_3166_1":"AT","stationcount":2}])",
+        countries, error));
+    ASSERT_EQ(countries.size(), 2u);
+    EXPECT_EQ(countries[0].name, "Austria");
+}
+
+TEST(DirectoryText, RepairsWhatWouldCostTheWholeAnswer) {
+    auto parsed = directory::ParseJson(
+        R"(["a\ud800b","\udc00","\ud83c\udfb5",1e400,-1e999,1e-400,12345678901234567890123])");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ((*parsed)[0],
+              "a\xef\xbf\xbd"
+              "b");
+    EXPECT_EQ((*parsed)[1], "\xef\xbf\xbd");
+    EXPECT_EQ((*parsed)[2], "\xf0\x9f\x8e\xb5");  // a pair stays what it is
+    EXPECT_TRUE((*parsed)[3].is_null());
+    EXPECT_TRUE((*parsed)[4].is_null());
+    EXPECT_EQ((*parsed)[5], 0.0);
+    EXPECT_TRUE((*parsed)[6].is_number());
+    // Escapes and digits inside texts are text.
+    parsed = directory::ParseJson(R"(["\\ud800","1e400","\"\ud800"])");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ((*parsed)[0], "\\ud800");
+    EXPECT_EQ((*parsed)[1], "1e400");
+    EXPECT_EQ((*parsed)[2], "\"\xef\xbf\xbd");
+    EXPECT_FALSE(directory::StationAddress("http://a/\xef\xbf\xbd"));
 }
 
 TEST(DirectoryText, DeepJsonIsRefusedBeforeParsing) {

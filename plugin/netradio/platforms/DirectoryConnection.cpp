@@ -34,7 +34,8 @@ bool DirectoryConnection::Stopped() const {
            std::chrono::steady_clock::now() >= deadline_;
 }
 
-bool DirectoryConnection::Get(const std::string& url, std::string& body, std::string& error) {
+bool DirectoryConnection::Get(const std::string& url, std::string& body, std::string& error,
+                              std::size_t maxBytes) {
     body.clear();
     lastAnswered_ = false;
     if (Stopped()) {
@@ -49,6 +50,7 @@ bool DirectoryConnection::Get(const std::string& url, std::string& body, std::st
     request.timeoutMs = static_cast<int>(std::clamp<long long>(left, 1, limits_.requestTimeoutMs));
     request.connectTimeoutMs = std::min(request.connectTimeoutMs, request.timeoutMs);
     request.userAgent = userAgent_;
+    request.maxBodyBytes = maxBytes;
     request.abort = limits_.abort;
     platform::HttpResponse response = client_.Perform(request);
     lastAnswered_ = response.outcome == platform::HttpOutcome::Ok ||

@@ -3,6 +3,7 @@
 // size cap count.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "netradio/platforms/PlaylistDownloadPlatform.h"
@@ -12,8 +13,11 @@ class DirectoryConnection {
 public:
     DirectoryConnection(const DownloadLimits& limits, std::string userAgent = {});
 
-    // True with the whole body; false with a reason in `error`.
-    bool Get(const std::string& url, std::string& body, std::string& error);
+    static constexpr std::size_t kMaxAnswerBytes = 16u << 20;
+
+    // True with the whole body; false with a reason in `error`, also for a body over `maxBytes`.
+    bool Get(const std::string& url, std::string& body, std::string& error,
+             std::size_t maxBytes = kMaxAnswerBytes);
     // The time budget has run out or the abort flag is raised: no more requests are made.
     bool Stopped() const;
     // The last request got an answer from the server, whatever its status or size.

@@ -3,8 +3,12 @@
 #include <utf8cpp/utf8.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <iterator>
+#include <system_error>
+
+#include "host/Log.h"
 
 namespace directory {
 
@@ -36,18 +40,125 @@ int JsonNestingDepth(std::string_view text, int limit) {
     return deepest;
 }
 
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The value of the unicode escape (backslash, u, four hex digits) at `at`, or -1.
+int UnicodeEscapeAt(std::string_view text, std::size_t at) {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+    int value = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        int digit = HexDigit(text[i]);
+        if (digit < 0) return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+bool IsHighSurrogate(int value) { return value >= 0xD800 && value <= 0xDBFF; }
+bool IsLowSurrogate(int value) { return value >= 0xDC00 && value <= 0xDFFF; }
+
+bool IsNumberChar(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// A number the parser cannot hold in a double (it refuses the whole text for it); a number too
+// small for one is read as 0 and stays.
+bool OverflowsDouble(std::string_view number) {
+    double value = 0;
+    auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc::result_out_of_range) return false;
+    std::size_t exponent = number.find_first_of("eE");
+    return exponent == std::string_view::npos || exponent + 1 >= number.size() ||
+           number[exponent + 1] != '-';
+}
+
+// The text with each lone surrogate escape replaced by the escape of U+FFFD and each number
+// beyond a double's range by null; nothing when no such value is found.
+std::optional<std::string> RepairedJson(std::string_view text) {
+    std::string out;
+    std::size_t copied = 0;
+    std::size_t repairs = 0;
+    auto replace = [&](std::size_t from, std::size_t to, std::string_view with) {
+        out.append(text.substr(copied, from - copied));
+        out.append(with);
+        copied = to;
+        ++repairs;
+    };
+    bool inString = false;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '"') inString = false;
+            if (c != '\\') {
+                ++i;
+                continue;
+            }
+            const int escape = UnicodeEscapeAt(text, i);
+            if (IsHighSurrogate(escape) && IsLowSurrogate(UnicodeEscapeAt(text, i + 6))) {
+                i += 12;
+            } else if (IsHighSurrogate(escape) || IsLowSurrogate(escape)) {
+                replace(i, i + 6, "\\uFFFD");
+                i += 6;
+            } else {
+                i += 2;  // any other escape is the parser's to judge
+            }
+        } else if (c == '"') {
+            inString = true;
+            ++i;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i + 1;
+            while (end < text.size() && IsNumberChar(text[end])) ++end;
+            if (OverflowsDouble(text.substr(i, end - i))) replace(i, end, "null");
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    if (repairs == 0) return std::nullopt;
+    out.append(text.substr(copied));
+    Log() << "Directory answer: " << repairs
+          << " lone surrogate escapes or numbers out of range read as U+FFFD or null";
+    return out;
+}
+
+}  // namespace
+
 std::optional<nlohmann::json> ParseJson(std::string_view text) {
     if (JsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth) return std::nullopt;
     // The parser refuses bytes that are not UTF-8; one broken name should not cost the whole
     // answer, so such bytes become U+FFFD first.
-    std::string repaired;
+    std::string valid;
     if (!utf8::is_valid(text.begin(), text.end())) {
-        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(repaired));
-        text = repaired;
+        utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid));
+        text = valid;
     }
+    std::optional<std::string> repaired = RepairedJson(text);
+    if (repaired) text = *repaired;
     nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return value;
+}
+
+namespace {
+constexpr std::size_t kSkipsLogged = 5;
+}  // namespace
+
+void SkippedEntries::Skip(std::size_t index, const char* reason) {
+    if (++count_ <= kSkipsLogged)
+        Log() << "Directory answer: " << what_ << " " << index + 1 << " skipped, " << reason;
+}
+
+SkippedEntries::~SkippedEntries() {
+    if (count_ > kSkipsLogged)
+        Log() << "Directory answer: " << count_ << " entries (" << what_ << ") skipped in all";
 }
 
 namespace {
@@ -124,7 +235,8 @@ std::optional<std::wstring> StationAddress(std::string_view utf8) {
     if (!utf8::is_valid(utf8.begin(), utf8.end())) return std::nullopt;
     std::wstring address;
     for (char32_t c : DecodeReplacingInvalid(utf8)) {
-        if (IsControlOrBreak(c)) return std::nullopt;
+        // U+FFFD stands for a character the directory sent broken: no address holds it.
+        if (IsControlOrBreak(c) || c == 0xFFFD) return std::nullopt;
         address += static_cast<wchar_t>(c);
     }
     return address;

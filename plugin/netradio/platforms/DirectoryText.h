@@ -17,9 +17,29 @@ constexpr std::size_t kMaxAddressBytes = 4096;
 // The deepest nesting of arrays and objects in a JSON text, brackets inside strings not
 // counted; stops counting once `limit` is passed.
 int JsonNestingDepth(std::string_view text, int limit);
-// The parsed answer, or nothing for a text that is not JSON or is nested too deep. Bytes that
-// are not UTF-8 are read as U+FFFD.
+// The parsed answer, or nothing for a text that is not JSON or is nested too deep. What would
+// cost the whole answer for one value is repaired first: bytes that are not UTF-8 and lone
+// surrogate escapes are read as U+FFFD, a number beyond a double's range as null.
 std::optional<nlohmann::json> ParseJson(std::string_view text);
+
+// The entries of an answer that a reader passes over, with the log of why: the first few one
+// by one, the rest as a total when the reader is done.
+class SkippedEntries {
+public:
+    explicit SkippedEntries(const char* what) : what_(what) {}
+    ~SkippedEntries();
+    SkippedEntries(const SkippedEntries&) = delete;
+    SkippedEntries& operator=(const SkippedEntries&) = delete;
+
+    // Entry `index` (from 0) of the answer is passed over for `reason`.
+    void Skip(std::size_t index, const char* reason);
+    // Every one of `total` entries was passed over: the answer is not what was expected.
+    bool SkippedAll(std::size_t total) const { return total > 0 && count_ == total; }
+
+private:
+    const char* what_;
+    std::size_t count_ = 0;
+};
 
 // Members of a JSON object of the wanted type, or null (missing, wrong type, not an object).
 const std::string* StringAt(const nlohmann::json& object, const char* key);
@@ -32,7 +52,8 @@ std::optional<int> IntAt(const nlohmann::json& object, const char* key);
 // characters become blanks, blanks at both ends go, and the name is cut to kMaxNameChars.
 std::wstring StationName(std::string_view utf8);
 // A stream address from UTF-8 text; nothing for an empty or overlong address, invalid UTF-8,
-// or one holding a control character or a line break (it would break the list file's lines).
+// U+FFFD, or one holding a control character or a line break (it would break the list file's
+// lines).
 std::optional<std::wstring> StationAddress(std::string_view utf8);
 
 // Percent-encodes everything but the unreserved characters, for a value in a query.

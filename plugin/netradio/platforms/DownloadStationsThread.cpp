@@ -23,27 +23,52 @@ void DownloadStationsThread::MergeStations(Playlist& stations, const Playlist& f
     stations.MakeDistinct();
 }
 
+DownloadReport DownloadStationsThread::LastReport() const {
+    std::lock_guard<std::mutex> hold(reportLock_);
+    return report_;
+}
+
 void DownloadStationsThread::Entry() {
     std::unique_ptr<PlaylistDownloadPlatform> platform = std::move(platform_);
+    DownloadReport report;
     try {
-        if (platform) Download(*platform);
+        if (platform) {
+            report = Download(*platform);
+        } else {
+            report.failed = true;
+            report.reason = "no directory chosen";
+        }
     } catch (const std::exception& e) {
-        Log() << "Download of new stations failed: " << e.what();
+        report.failed = true;
+        report.reason = e.what();
     } catch (...) {
-        Log() << L"Download of new stations failed";
+        report.failed = true;
+        report.reason = "unknown error";
     }
     platform.reset();
+    {
+        std::lock_guard<std::mutex> hold(reportLock_);
+        report_ = report;
+    }
     if (raiseDone_) raiseDone_();
 }
 
-void DownloadStationsThread::Download(PlaylistDownloadPlatform& platform) {
+DownloadReport DownloadStationsThread::Download(PlaylistDownloadPlatform& platform) {
     Log() << L"Download new stations started";
     DownloadLimits limits = limits_;
     limits.abort = &stop_;
     platform.SetLimits(limits);
     Playlist fresh = platform.Get();
-    if (fresh.Empty()) return;
+    DownloadReport report;
+    if (fresh.Empty()) {
+        report.reason = platform.GetFailure();
+        report.failed = !report.reason.empty();
+        return report;
+    }
     Log() << L"Got " << fresh.Count() << L" new stations";
     std::lock_guard<std::mutex> lock(stationsLock_);
+    const std::size_t before = stations_.Count();
     MergeStations(stations_, fresh);
+    report.added = stations_.Count() > before ? stations_.Count() - before : 0;
+    return report;
 }

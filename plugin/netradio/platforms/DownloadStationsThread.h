@@ -6,10 +6,18 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "backend/BasicThread.h"
 #include "media/Playlist.h"
 #include "netradio/platforms/PlaylistDownloadPlatform.h"
+
+// How a download ended, for the driver.
+struct DownloadReport {
+    bool failed = false;
+    std::string reason;     // why it failed
+    std::size_t added = 0;  // stations the list did not hold yet
+};
 
 class DownloadStationsThread : public BasicThread {
 public:
@@ -24,6 +32,8 @@ public:
     void SetDownloadPlatform(std::unique_ptr<PlaylistDownloadPlatform> platform);
     // The limits every platform is run with (the stop flag is the thread's own).
     void SetLimits(const DownloadLimits& limits) { limits_ = limits; }
+    // The end of the last run; set before `raiseDone` is called.
+    DownloadReport LastReport() const;
 
     // Appends the new stations and drops every later entry whose address equals an earlier
     // one, letter case ignored.
@@ -33,7 +43,7 @@ protected:
     void Entry() override;
 
 private:
-    void Download(PlaylistDownloadPlatform& platform);
+    DownloadReport Download(PlaylistDownloadPlatform& platform);
 
     Playlist& stations_;
     std::mutex& stationsLock_;
@@ -41,4 +51,6 @@ private:
     std::unique_ptr<PlaylistDownloadPlatform> platform_;
     DownloadLimits limits_;
     std::atomic<bool> stop_{false};
+    mutable std::mutex reportLock_;
+    DownloadReport report_;
 };

@@ -90,8 +90,7 @@ Playlist IcecastPlaylist::Get() {
         !ParseListing(body, ignoreLowQuality_, stations)) {
         if (error.empty()) error = "not a well-formed listing";
         Log() << L"An error occured when downloading playlist";
-        Log() << "Icecast: " << listingUrl_ << ": " << error;
-        return {};
+        return Fail(listingUrl_ + ": " + error);
     }
     return stations;
 }

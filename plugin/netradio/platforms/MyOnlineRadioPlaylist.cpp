@@ -43,15 +43,21 @@ bool MyOnlineRadioPlaylist::ParseRadios(std::string_view json, Playlist& station
         return false;
     }
     Playlist found;
-    for (const nlohmann::json& radio : *radios) {
+    directory::SkippedEntries skipped("radio");
+    for (std::size_t i = 0; i < radios->size(); ++i) {
+        const nlohmann::json& radio = (*radios)[i];
         const std::string* name = directory::StringAt(radio, "r_name");
         const std::string* address = RadioAddress(radio);
         if (!name || !address) {
-            error = "a radio without a text \"r_name\" or \"r_stream_url\"";
-            return false;
+            skipped.Skip(i, "no text \"r_name\" or \"r_stream_url\"");
+            continue;
         }
         std::optional<std::wstring> uri = directory::StationAddress(*address);
         if (uri) found.Add(PlaylistItem{*uri, directory::StationName(*name), ""});
+    }
+    if (skipped.SkippedAll(radios->size())) {
+        error = "no readable radio in the answer";
+        return false;
     }
     stations.Add(found);
     return true;
@@ -59,8 +65,7 @@ bool MyOnlineRadioPlaylist::ParseRadios(std::string_view json, Playlist& station
 
 Playlist MyOnlineRadioPlaylist::Get() {
     if (countryIndex < 0 || countryIndex >= static_cast<int>(countryHosts_.size())) {
-        Log() << L"No country service for country " << countryIndex;
-        return {};
+        return Fail("no country service for country " + std::to_string(countryIndex));
     }
     std::string url = directory::BaseAddress(countryHosts_[countryIndex]) + "/radio-api/get-radios";
     DirectoryConnection connection(limits);
@@ -68,8 +73,7 @@ Playlist MyOnlineRadioPlaylist::Get() {
     std::string error;
     Playlist stations;
     if (!connection.Get(url, body, error) || !ParseRadios(body, stations, error)) {
-        Log() << "Country service " << url << " failed: " << error;
-        return {};
+        return Fail("country service " + url + ": " + error);
     }
     // A station whose redirects cannot be followed, or that is left when time is up, keeps the
     // address of the answer.

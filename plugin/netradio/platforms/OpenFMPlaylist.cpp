@@ -16,16 +16,22 @@ bool OpenFMPlaylist::ParseStationList(std::string_view json, const std::string& 
         return false;
     }
     Playlist found;
-    for (const nlohmann::json& channel : *channels) {
+    directory::SkippedEntries skipped("channel");
+    for (std::size_t i = 0; i < channels->size(); ++i) {
+        const nlohmann::json& channel = (*channels)[i];
         const std::string* name = directory::StringAt(channel, "name");
         const std::string* id = directory::StringAt(channel, "id");
         if (!name || !id) {
-            error = "a channel without a text \"name\" or \"id\"";
-            return false;
+            skipped.Skip(i, "no text \"name\" or \"id\"");
+            continue;
         }
         std::optional<std::wstring> uri = directory::StationAddress(streamHost + "/" + *id);
         if (!uri) continue;
         found.Add(PlaylistItem{*uri, directory::StationName(*name), ""});
+    }
+    if (skipped.SkippedAll(channels->size())) {
+        error = "no readable channel in the answer";
+        return false;
     }
     for (const PlaylistItem& station : found.items) Log() << L"Added " << station.uri;
     stations.Add(found);
@@ -39,8 +45,7 @@ Playlist OpenFMPlaylist::Get() {
     Playlist stations;
     if (!connection.Get(listUrl_, body, error) ||
         !ParseStationList(body, streamHost_, stations, error)) {
-        Log() << "Station list " << listUrl_ << " failed: " << error;
-        return {};
+        return Fail("station list " + listUrl_ + ": " + error);
     }
     return stations;
 }

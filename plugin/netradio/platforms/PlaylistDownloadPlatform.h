@@ -4,6 +4,7 @@
 // download thread, which calls Get.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct DownloadLimits {
 
 // GetCountries runs on the radio's own thread and keeps it waiting: at most this long.
 constexpr int kCountriesTimeoutMs = 5000;
+// A country list is a few hundred names: a larger answer is refused before it is parsed.
+constexpr std::size_t kMaxCountriesBytes = 256u << 10;
 
 class PlaylistDownloadPlatform {
 public:
@@ -38,8 +41,18 @@ public:
     int GetCountryIndex() const { return countryIndex; }
     void SetLimits(const DownloadLimits& value) { limits = value; }
     const DownloadLimits& GetLimits() const { return limits; }
+    // Why the last Get brought no stations (no answer, an error status, an answer too large or
+    // not readable); empty when the directory answered as expected, with stations or without.
+    const std::string& GetFailure() const { return failure; }
 
 protected:
+    // Ends Get with no stations, for `reason`.
+    Playlist Fail(std::string reason) {
+        failure = std::move(reason);
+        return {};
+    }
+
+    std::string failure;
     bool supportsCountries;
     int countryIndex = -1;
     DownloadLimits limits;

@@ -24,15 +24,21 @@ bool RadioBrowserPlaylist::ParseCountries(std::string_view json, std::vector<Cou
         return false;
     }
     std::vector<Country> found;
-    for (const nlohmann::json& entry : *answer) {
+    directory::SkippedEntries skipped("country");
+    for (std::size_t i = 0; i < answer->size(); ++i) {
+        const nlohmann::json& entry = (*answer)[i];
         const std::string* name = directory::StringAt(entry, "name");
         const std::string* code = directory::StringAt(entry, "iso_3166_1");
         std::optional<int> count = directory::IntAt(entry, "stationcount");
         if (!name || !code || !count) {
-            error = "a country without \"name\", \"iso_3166_1\" or \"stationcount\"";
-            return false;
+            skipped.Skip(i, "no text \"name\" or \"iso_3166_1\" or no integer \"stationcount\"");
+            continue;
         }
         if (*count > 0 && !code->empty()) found.push_back(Country{*name, *code, *count});
+    }
+    if (skipped.SkippedAll(answer->size())) {
+        error = "no readable country in the answer";
+        return false;
     }
     std::stable_sort(found.begin(), found.end(),
                      [](const Country& a, const Country& b) { return a.name < b.name; });
@@ -48,18 +54,26 @@ bool RadioBrowserPlaylist::ParseStations(std::string_view json, bool ignoreLowQu
         return false;
     }
     Playlist found;
-    for (const nlohmann::json& entry : *answer) {
+    directory::SkippedEntries skipped("station");
+    for (std::size_t i = 0; i < answer->size(); ++i) {
+        const nlohmann::json& entry = (*answer)[i];
         const std::string* name = directory::StringAt(entry, "name");
         const std::string* address = directory::StringAt(entry, "url_resolved");
         const std::string* codec = directory::StringAt(entry, "codec");
         std::optional<int> bitrate = directory::IntAt(entry, "bitrate");
         if (!name || !address || !codec || !bitrate) {
-            error = "a station without \"name\", \"url_resolved\", \"codec\" or \"bitrate\"";
-            return false;
+            skipped.Skip(i,
+                         "no text \"name\", \"url_resolved\" or \"codec\" or no integer "
+                         "\"bitrate\"");
+            continue;
         }
         if (ignoreLowQuality && *codec == "MP3" && *bitrate < 96) continue;
         if (std::optional<std::wstring> uri = directory::StationAddress(*address))
             found.Add(PlaylistItem{*uri, directory::StationName(*name), ""});
+    }
+    if (skipped.SkippedAll(answer->size())) {
+        error = "no readable station in the answer";
+        return false;
     }
     stations.Add(found);
     return true;
@@ -95,7 +109,7 @@ std::vector<std::wstring> RadioBrowserPlaylist::GetCountries() {
     for (const std::string& server : servers) {
         std::string body;
         std::string error;
-        if (connection.Get(server + "/json/countries", body, error) &&
+        if (connection.Get(server + "/json/countries", body, error, kMaxCountriesBytes) &&
             ParseCountries(body, countries_, error)) {
             server_ = server;
             for (const Country& country : countries_)
@@ -112,8 +126,7 @@ std::vector<std::wstring> RadioBrowserPlaylist::GetCountries() {
 Playlist RadioBrowserPlaylist::Get() {
     if (server_.empty() || countryIndex < 0 ||
         countryIndex >= static_cast<int>(countries_.size())) {
-        Log() << L"No country " << countryIndex << L" in the countries of " << kName;
-        return {};
+        return Fail("no country " + std::to_string(countryIndex) + " in the countries");
     }
     std::string url = server_ + StationsPath(countries_[countryIndex].code);
     DirectoryConnection connection(limits, userAgent_);
@@ -122,8 +135,7 @@ Playlist RadioBrowserPlaylist::Get() {
     Playlist stations;
     if (!connection.Get(url, body, error) ||
         !ParseStations(body, ignoreLowQuality_, stations, error)) {
-        Log() << "Stations " << url << " failed: " << error;
-        return {};
+        return Fail("stations " + url + ": " + error);
     }
     return stations;
 }

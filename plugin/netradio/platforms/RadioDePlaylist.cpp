@@ -20,13 +20,18 @@ bool RadioDePlaylist::ParseCountries(std::string_view json, std::vector<std::str
         return false;
     }
     std::vector<std::string> found;
-    for (const nlohmann::json& country : *answer) {
-        const std::string* name = directory::StringAt(country, "systemEnglish");
+    directory::SkippedEntries skipped("country");
+    for (std::size_t i = 0; i < answer->size(); ++i) {
+        const std::string* name = directory::StringAt((*answer)[i], "systemEnglish");
         if (!name) {
-            error = "a country without a text \"systemEnglish\"";
-            return false;
+            skipped.Skip(i, "no text \"systemEnglish\"");
+            continue;
         }
         found.push_back(*name);
+    }
+    if (skipped.SkippedAll(answer->size())) {
+        error = "no readable country in the answer";
+        return false;
     }
     names = std::move(found);
     return true;
@@ -45,21 +50,27 @@ bool RadioDePlaylist::ParseStationsByCountry(std::string_view json,
         return false;
     }
     std::vector<StationInfo> found;
-    for (const nlohmann::json& match : *matches) {
+    directory::SkippedEntries skipped("match");
+    for (std::size_t i = 0; i < matches->size(); ++i) {
+        const nlohmann::json& match = (*matches)[i];
         const std::string* type = directory::StringAt(match, "stationType");
         if (!type) {
-            error = "a match without a text \"stationType\"";
-            return false;
+            skipped.Skip(i, "no text \"stationType\"");
+            continue;
         }
         if (*type != "RADIO_STATION") continue;
         const nlohmann::json* name = directory::ObjectAt(match, "name");
         const std::string* value = name ? directory::StringAt(*name, "value") : nullptr;
         std::optional<int> id = directory::IntAt(match, "id");
         if (!value || !id) {
-            error = "a station without \"name\" \"value\" or an integer \"id\"";
-            return false;
+            skipped.Skip(i, "no text \"name\" \"value\" or no integer \"id\"");
+            continue;
         }
         found.push_back(StationInfo{*value, *id});
+    }
+    if (skipped.SkippedAll(matches->size())) {
+        error = "no readable match in the answer";
+        return false;
     }
     stations = std::move(found);
     return true;
@@ -74,7 +85,9 @@ bool RadioDePlaylist::ParseStation(std::string_view json, bool ignoreLowQuality,
         error = "no array \"streamUrls\"";
         return false;
     }
-    for (const nlohmann::json& stream : *streams) {
+    directory::SkippedEntries skipped("stream");
+    for (std::size_t i = 0; i < streams->size(); ++i) {
+        const nlohmann::json& stream = (*streams)[i];
         const std::string* status = directory::StringAt(stream, "streamStatus");
         if (!status || *status != "VALID") continue;
         if (ignoreLowQuality) {
@@ -85,11 +98,15 @@ bool RadioDePlaylist::ParseStation(std::string_view json, bool ignoreLowQuality,
         }
         const std::string* address = directory::StringAt(stream, "streamUrl");
         if (!address) {
-            error = "a stream without a text \"streamUrl\"";
-            return false;
+            skipped.Skip(i, "no text \"streamUrl\"");
+            continue;
         }
         uri = *address;
         return true;
+    }
+    if (skipped.SkippedAll(streams->size())) {
+        error = "no readable stream in the answer";
+        return false;
     }
     return true;
 }
@@ -97,12 +114,12 @@ bool RadioDePlaylist::ParseStation(std::string_view json, bool ignoreLowQuality,
 namespace {
 
 bool FetchCountries(DirectoryConnection& connection, const std::string& url,
-                    std::vector<std::string>& names) {
+                    std::vector<std::string>& names, std::string& error) {
     std::string body;
-    std::string error;
-    if (connection.Get(url, body, error) && RadioDePlaylist::ParseCountries(body, names, error))
+    if (connection.Get(url, body, error, kMaxCountriesBytes) &&
+        RadioDePlaylist::ParseCountries(body, names, error))
         return true;
-    Log() << "Countries " << url << " failed: " << error;
+    error = "countries " + url + ": " + error;
     return false;
 }
 
@@ -114,7 +131,11 @@ std::vector<std::wstring> RadioDePlaylist::GetCountries() {
     DirectoryConnection connection(quick, userAgent);
     std::vector<std::string> names;
     std::vector<std::wstring> countries;
-    if (!FetchCountries(connection, countriesURL, names)) return countries;
+    std::string error;
+    if (!FetchCountries(connection, countriesURL, names, error)) {
+        Log() << error;
+        return countries;
+    }
     for (const std::string& name : names) countries.push_back(directory::StationName(name));
     return countries;
 }
@@ -122,21 +143,17 @@ std::vector<std::wstring> RadioDePlaylist::GetCountries() {
 Playlist RadioDePlaylist::Get() {
     DirectoryConnection connection(limits, userAgent);
     std::vector<std::string> countries;
-    if (!FetchCountries(connection, countriesURL, countries)) return {};
-    if (countryIndex < 0 || countryIndex >= static_cast<int>(countries.size())) {
-        Log() << L"No country " << countryIndex << L" in the countries of " << kName;
-        return {};
-    }
+    std::string error;
+    if (!FetchCountries(connection, countriesURL, countries, error)) return Fail(error);
+    if (countryIndex < 0 || countryIndex >= static_cast<int>(countries.size()))
+        return Fail("no country " + std::to_string(countryIndex) + " in the countries");
     std::string url = stationsByCountryURL +
                       "?country=" + directory::QueryValue(countries[countryIndex]) +
                       "&sorttype=STATION_NAME&sizeperpage=9999&pageindex=1";
     std::string body;
-    std::string error;
     std::vector<StationInfo> infos;
-    if (!connection.Get(url, body, error) || !ParseStationsByCountry(body, infos, error)) {
-        Log() << "Stations " << url << " failed: " << error;
-        return {};
-    }
+    if (!connection.Get(url, body, error) || !ParseStationsByCountry(body, infos, error))
+        return Fail("stations " + url + ": " + error);
     Playlist stations;
     std::size_t asked = 0;
     for (const StationInfo& info : infos) {
