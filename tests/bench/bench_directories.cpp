@@ -1,6 +1,7 @@
 // Station downloads against a loopback fake of the directory API: the download of 5,000
 // stations (one request each) beside the same number of bare requests on one reused
-// connection; and the merge of 5,000 new stations into a list of 50,000.
+// connection; the merge of 5,000 new stations into a list of 50,000; and the reading of a
+// country list as large as the radio's own thread takes one.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "../netradio/directories/FakeDirectoryServer.h"
 #include "netradio/platforms/DownloadStationsThread.h"
+#include "netradio/platforms/RadioBrowserPlaylist.h"
 #include "netradio/platforms/RadioDePlaylist.h"
 #include "platform/http.h"
 
@@ -103,10 +105,26 @@ void MergeIntoLargeList(benchmark::State& state) {
     }
 }
 
+// A country list just under the size cap, read while the simulator's thread waits.
+void CountriesAtTheCap(benchmark::State& state) {
+    std::string answer = "[";
+    for (int i = 0; answer.size() < kMaxCountriesBytes - 100; ++i)
+        answer += R"({"name":"Country )" + std::to_string(i) +
+                  R"(","iso_3166_1":"CC","stationcount":)" + std::to_string(i + 1) + "},";
+    answer.back() = ']';
+    for (auto _ : state) {
+        std::vector<RadioBrowserPlaylist::Country> countries;
+        std::string error;
+        RadioBrowserPlaylist::ParseCountries(answer, countries, error);
+        benchmark::DoNotOptimize(countries.size());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(DirectoryApiDownload)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BareRequestsOnOneConnection)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(MergeIntoLargeList)->Unit(benchmark::kMillisecond);
+BENCHMARK(CountriesAtTheCap)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

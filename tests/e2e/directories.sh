@@ -45,8 +45,9 @@ key Num6
 expect-row 1 "1. Icecast" within 1000
 key Enter
 expect-row 0 "DOWNLOAD COMPLETE" within 20000
+expect-row 1 "2 STATIONS ADDED"
 expect-log "Got 3 new stations"
-expect-log "Download complete, enjoy new stations :)"
+expect-log "Download complete, enjoy new stations :) 2 added"
 quit
 SCRIPT
 run_scenario "$dir" "$dir/download.txt"
