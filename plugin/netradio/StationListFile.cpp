@@ -58,19 +58,18 @@ void StationListFile::TakeInChanges(Playlist& stations) {
         stamp_ = Current(true);
         return;
     }
+    Remember(onDisk);
     Playlist merged;
     merged.isUTF8 = onDisk.isUTF8;
-    std::set<std::wstring> present;
     for (PlaylistItem& item : onDisk.items) {
-        present.insert(item.uri);
         const bool deletedHere = known.contains(item.uri) && !kept.contains(item.uri);
         if (!deletedHere) merged.Add(std::move(item));
     }
+    const std::set<std::wstring> present(knownUris_.begin(), knownUris_.end());
     for (const PlaylistItem& item : stations.items)
         if (!known.contains(item.uri) && !present.contains(item.uri)) merged.Add(item);
     Log() << L"Station list changed on disk, taken in: " << merged.Count() << L" stations";
     stations = std::move(merged);
-    Remember(stations);
 }
 
 bool StationListFile::Save(const Playlist& stations) {

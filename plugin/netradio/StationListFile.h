@@ -33,10 +33,11 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     Stamp Current(bool withDigest) const;
-    void Remember(const Playlist& stations);
+    // What the file now holds, as the base of the next change.
+    void Remember(const Playlist& fileContent);
 
     std::wstring path_;
     Stamp stamp_;
     bool readable_ = true;
-    std::vector<std::wstring> knownUris_;  // the addresses as last read or written
+    std::vector<std::wstring> knownUris_;  // the file's addresses as last read or written
 };

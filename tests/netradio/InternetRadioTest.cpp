@@ -19,6 +19,7 @@
 #include "host/Log.h"
 #include "media/Utf8Text.h"
 #include "netradio/InternetRadio.h"
+#include "netradio/StationListFile.h"
 #include "netradio/StationZero.h"
 #include "netradio/platforms/DownloadStationsThread.h"
 #include "platform/fs.h"
@@ -534,4 +535,44 @@ TEST_F(InternetRadioTest, StationZeroOutcomeIsTakenWithoutTheModesTick) {
     radio.reset();
     EXPECT_EQ(Settings::intRadioZeroChannelExtractedLink, W(stream.Url("/other")));
     EXPECT_EQ(Settings::intRadioZeroChannelLinkHash.size(), 32u);
+}
+
+// Edits beside the run, twice: each time the file's own changes come in, and what the run
+// added (a download) and deleted meanwhile stays added and deleted.
+TEST(StationListFileTest, EditsOnDiskMergeWithTheRunsOwnChanges) {
+    const fs::path dir = fs::temp_directory_path() / ("wavory_list_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path path = dir / "radiostations.m3u";
+    auto write = [&](const std::string& uris) {
+        std::ofstream file(path, std::ios::binary);
+        file << "#EXTM3U\n";
+        for (char uri : uris) file << "#EXTINF:-1," << uri << "\nhttp://h/" << uri << "\n";
+    };
+    auto uris = [](const Playlist& list) {
+        std::string letters;
+        for (const auto& item : list.items) letters += static_cast<char>(item.uri.back());
+        return letters;
+    };
+    write("ABC");
+    StationListFile file(W(path.string()));
+    Playlist stations;
+    file.Load(stations);
+    EXPECT_FALSE(file.ChangedOnDisk());
+    stations.Add(PlaylistItem{L"http://h/D", L"D", ""});
+    stations.Remove(1);
+    write("ABCX");
+    ASSERT_TRUE(file.ChangedOnDisk());
+    file.TakeInChanges(stations);
+    EXPECT_EQ(uris(stations), "ACXD");
+    EXPECT_FALSE(file.ChangedOnDisk());
+    write("ABCXY");
+    ASSERT_TRUE(file.ChangedOnDisk());
+    file.TakeInChanges(stations);
+    EXPECT_EQ(uris(stations), "ACXYD");
+    ASSERT_TRUE(file.Save(stations));
+    EXPECT_FALSE(file.ChangedOnDisk());
+    Playlist saved;
+    saved.LoadM3U(W(path.string()));
+    EXPECT_EQ(uris(saved), "ACXYD");
+    fs::remove_all(dir);
 }
