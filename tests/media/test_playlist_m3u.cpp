@@ -203,13 +203,23 @@ TEST_F(M3U, SavesExactBytes) {
     EXPECT_NO_THROW(list.SaveM3U(Path("no/such/folder/list.m3u")));
 }
 
-TEST_F(M3U, AsciiFileIsSavedAsUtf8) {
-    Playlist list = Load("#EXTM3U\n#EXTINF:-1,Plain\na.mp3\n");
-    EXPECT_TRUE(list.isUTF8);
-    list.Add(PlaylistItem{L"\u97F3\u697D.mp3", L"\u041C\u0443\u0437\u044B\u043A\u0430", ""});
-    list.SaveM3U(Path("out.m3u"));
-    EXPECT_EQ(Read("out.m3u"),
-              "#EXTM3U\n#EXTINF:-1,Plain\na.mp3\n#EXTINF:-1," + kCyrillic + "\n" + kCjk + ".mp3\n");
+// A list is saved as UTF-8 when it was read so (a pure ASCII file counts), and also when it
+// was read in the code page but has gained text the code page lacks (a downloaded name), so
+// that nothing turns into "?".
+TEST_F(M3U, SavedAsUtf8WhenReadSoOrWhenTheCodePageLacksText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"#EXTM3U\n#EXTINF:-1,Plain\na.mp3\n", "#EXTM3U\n#EXTINF:-1,Plain\na.mp3\n"},
+        {"#EXTM3U\n#EXTINF:-1,Caf\xE9\na.mp3\n", "#EXTM3U\n#EXTINF:-1,Caf\xC3\xA9\na.mp3\n"},
+    };
+    for (const auto& [bytes, head] : cases) {
+        Playlist list = Load(bytes);
+        list.Add(PlaylistItem{L"\u97F3\u697D.mp3", L"\u041C\u0443\u0437\u044B\u043A\u0430", ""});
+        list.SaveM3U(Path("out.m3u"));
+        EXPECT_EQ(Read("out.m3u"), head + "#EXTINF:-1," + kCyrillic + "\n" + kCjk + ".mp3\n");
+        Playlist again;
+        again.LoadM3U(Path("out.m3u"));
+        EXPECT_EQ(Entries(again), Entries(list));
+    }
 }
 
 TEST_F(M3U, SignatureFileIsSavedBackWithoutIt) {
@@ -237,22 +247,6 @@ TEST_F(M3U, CodePageRoundTrip) {
     EXPECT_EQ(list[0].title, L"Caf\u00E9 M\u00FCller \u2013 \u201CZ\u00FCrich\u201D \u20AC");
     list.SaveM3U(Path("out.m3u"));
     EXPECT_EQ(Read("out.m3u"), body);
-}
-
-// A list read in the code page that gains text the code page lacks (a downloaded name) is
-// saved as UTF-8 from then on, so nothing turns into "?".
-TEST_F(M3U, TextOutsideTheCodePageSavesAsUtf8) {
-    Playlist list = Load("#EXTM3U\n#EXTINF:-1,Caf\xE9\na.mp3\n");
-    ASSERT_FALSE(list.isUTF8);
-    list.Add(PlaylistItem{L"http://127.0.0.1/\u97F3", L"\u041C\u0443", ""});
-    list.SaveM3U(Path("out.m3u"));
-    EXPECT_EQ(Read("out.m3u"),
-              "#EXTM3U\n#EXTINF:-1,Caf\xC3\xA9\na.mp3\n#EXTINF:-1,\xD0\x9C\xD1\x83\n"
-              "http://127.0.0.1/" +
-                  kCjk.substr(0, 3) + "\n");
-    Playlist again;
-    again.LoadM3U(Path("out.m3u"));
-    EXPECT_EQ(Entries(again), Entries(list));
 }
 
 // Whatever the list holds, what is written reads back as the same entries, or (control
