@@ -98,5 +98,5 @@ private:
 
 // The reader flags for a guessed encoding; UTF-16 and UTF-32 files are converted beforehand.
 int M3UFlagsFor(TextEncoding encoding);
-// Line breaks and other control characters (C0, DEL, C1).
+// Line breaks and the other ASCII control characters (DEL too).
 bool HasControlCharacters(const std::wstring& text);

@@ -43,7 +43,7 @@ std::wstring InfoTitle(const std::wstring& line) {
     return line;
 }
 
-bool IsControl(wchar_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
+bool IsControl(wchar_t c) { return c < 0x20 || c == 0x7F; }
 
 // A title the reader reads back as it was: no line breaks or other control characters, no
 // blank at the end (the reader trims lines).
@@ -170,19 +170,21 @@ void Playlist::WriteM3U(std::ostream& out) const {
     auto encode = [utf8](const std::wstring& text) {
         return utf8 ? EncodeUtf8Lenient(text) : tostring(text);
     };
+    const std::string infoStart = "#EXTINF:-1,";
+    // A line the reader would pass over as too long: a title is cut to what surely fits.
+    const std::size_t maxTitle = (kMaxLineBytes - infoStart.size()) / 4;
     std::string buffer = std::string(kHeader) + "\n";
     for (const PlaylistItem& item : items) {
-        if (item.title.empty() && item.uri.empty()) continue;
-        const std::wstring uri = Trimmed(item.uri);
-        if (!IsWritableUri(uri)) {
+        const std::string uri = encode(Trimmed(item.uri));
+        std::string title = encode(WritableTitle(item.title));
+        if (title.size() + infoStart.size() > kMaxLineBytes)
+            title = encode(WritableTitle(item.title.substr(0, maxTitle)));
+        if (title.empty() && uri.empty()) continue;
+        if (!IsWritableUri(Trimmed(item.uri)) || uri.size() > kMaxLineBytes) {
             Log() << L"Playlist entry with an unwritable location left out";
             continue;
         }
-        buffer += "#EXTINF:-1,";
-        buffer += encode(WritableTitle(item.title));
-        buffer += '\n';
-        buffer += encode(uri);
-        buffer += '\n';
+        buffer += infoStart + title + '\n' + uri + '\n';
     }
     out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
 }

@@ -267,7 +267,8 @@ TEST_F(M3U, WrittenListsReadBackTheSame) {
         {{L" x.mp3 ", L"T", ""}, {{L"T", L"x.mp3"}}},
         {{L"http://a/\n#EXTINF:-1,Junk\nhttp://b/", L"T", ""}, {}},
         {{L"#EXTINF:-1,Junk", L"T", ""}, {}},
-        {{L"http://a/\u0085b", L"T", ""}, {}},
+        {{L"http://a/\x7F", L"T", ""}, {}},
+        {{L"http://a/\u0085b", L"T\u0085", ""}, {{L"T\u0085", L"http://a/\u0085b"}}},
     };
     for (const Case& c : cases) {
         Playlist list;
