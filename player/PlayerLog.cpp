@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/error_capture.h"
+#include "platform/fs.h"
 
 namespace player {
 
@@ -14,6 +15,8 @@ void PlayerLog::Open() {
     {
         std::lock_guard<std::mutex> guard(lock_);
         if (file_) return;
+        // A log its owner marked read-only stays as it is, whoever runs the player.
+        if (platform::GetFileAttributes(kFileName).readOnly) return;
         file_ = std::fopen(kFileName, "w");
         if (!file_) return;
     }

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cwctype>
+
+#include "../common/temporary_names.h"
 
 namespace platform {
 namespace {
@@ -80,6 +83,9 @@ FileAttributes GetFileAttributes(const std::string& path) {
     attributes.exists = true;
     attributes.isDirectory = S_ISDIR(info.st_mode);
     attributes.readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    attributes.size = static_cast<std::uint64_t>(info.st_size);
+    attributes.modified =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return attributes;
 }
 
@@ -119,7 +125,7 @@ std::string WriteTarget(const std::string& path) {
 int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        temporary = TemporaryName(path, static_cast<unsigned long>(::getpid()), counter++);
         // 0666 less the umask, as for any new file.
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -131,8 +137,10 @@ int CreateTemporaryBeside(const std::string& path, std::string& temporary) {
 
 bool WriteFileAtomically(const std::string& requestedPath, std::string_view bytes) {
     const std::string path = WriteTarget(requestedPath);
-    // A file its owner keeps from being written stays as it is, as an in-place write would.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return false;
+    // A file its owner keeps from being written stays as it is, as an in-place write would;
+    // the permission bits count too, as the superuser could write in place regardless.
+    const FileAttributes existing = GetFileAttributes(path);
+    if (existing.exists && (existing.readOnly || ::access(path.c_str(), W_OK) != 0)) return false;
     std::string temporary;
     int fd = CreateTemporaryBeside(path, temporary);
     if (fd < 0) return false;
@@ -153,6 +161,21 @@ bool WriteFileAtomically(const std::string& requestedPath, std::string_view byte
         ::close(folder);
     }
     return true;
+}
+
+int RemoveStaleTemporaries(const std::string& requestedPath) {
+    const std::string path = WriteTarget(requestedPath);
+    const std::string folder = FolderOf(path);
+    const std::string fileName = FileNameOf(path);
+    int removed = 0;
+    for (const DirEntry& entry : ListDirectory(folder)) {
+        const std::optional<unsigned long> owner = TemporaryOwner(entry.name, fileName);
+        if (!owner || entry.isDirectory) continue;
+        const pid_t pid = static_cast<pid_t>(*owner);
+        const bool running = pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
+        if (!running && ::unlink((folder + kPathSeparator + entry.name).c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 std::string GetCurrentDirectory() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "../common/temporary_names.h"
 #include "win32.h"
 
 namespace platform {
@@ -38,9 +39,15 @@ std::vector<DirEntry> ListDirectory(const std::string& path) {
 
 FileAttributes GetFileAttributes(const std::string& path) {
     FileAttributes attributes;
-    DWORD bits = GetFileAttributesW(win32::Widen(path).c_str());
-    if (bits == INVALID_FILE_ATTRIBUTES) return attributes;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(win32::Widen(path).c_str(), GetFileExInfoStandard, &data))
+        return attributes;
+    const DWORD bits = data.dwFileAttributes;
     attributes.exists = true;
+    attributes.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    attributes.modified = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+        data.ftLastWriteTime.dwLowDateTime);
     attributes.isDirectory = (bits & FILE_ATTRIBUTE_DIRECTORY) != 0;
     attributes.readOnly = (bits & FILE_ATTRIBUTE_READONLY) != 0;
     return attributes;
@@ -70,8 +77,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     std::wstring temporary;
     HANDLE file = INVALID_HANDLE_VALUE;
     for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = target + L".tmp" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                    std::to_wstring(counter++);
+        temporary = win32::Widen(TemporaryName(path, GetCurrentProcessId(), counter++));
         file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && ::GetLastError() != ERROR_FILE_EXISTS) return false;
@@ -93,6 +99,31 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     }
     if (!ok) DeleteFileW(temporary.c_str());
     return ok;
+}
+
+namespace {
+
+bool IsProcessRunning(DWORD processId) {
+    if (processId == GetCurrentProcessId()) return false;
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    if (!process) return ::GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    CloseHandle(process);
+    return running;
+}
+
+}  // namespace
+
+int RemoveStaleTemporaries(const std::string& path) {
+    const std::string fileName = FileNameOf(path);
+    const std::string folder = path.substr(0, path.size() - fileName.size());
+    int removed = 0;
+    for (const DirEntry& entry : ListDirectory(folder.empty() ? "." : folder)) {
+        const std::optional<unsigned long> owner = TemporaryOwner(entry.name, fileName);
+        if (!owner || entry.isDirectory || IsProcessRunning(static_cast<DWORD>(*owner))) continue;
+        if (DeleteFileW(win32::Widen(folder + entry.name).c_str())) ++removed;
+    }
+    return removed;
 }
 
 std::string GetCurrentDirectory() {

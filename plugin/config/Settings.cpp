@@ -159,6 +159,7 @@ void Settings::ResetToInitialValues() {
 
 void Settings::LoadINI() {
     std::wstring path = GetSettingsFileName();
+    platform::RemoveStaleTemporaries(platform::WideToBytes(path));
     bool existed = FileExists(path);
     cfgINI.Load(path);
     if (existed && cfgINI.ReadError()) {

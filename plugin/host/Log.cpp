@@ -9,6 +9,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/fs.h"
 #include "platform/local_time.h"
 #include "platform/utf8.h"
 #include "radio/TextHelpers.h"
@@ -22,6 +23,12 @@ void OpenLog(const std::string& path) {
     std::lock_guard lock(logMutex);
     if (logFile.is_open()) logFile.close();
     logFile.clear();
+    if (platform::GetFileAttributes(path).readOnly) {
+        std::fprintf(stderr,
+                     "Wavory: the log %s is marked read-only; the radio runs without a log\n",
+                     path.c_str());
+        return;
+    }
     errno = 0;
     logFile.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (logFile) {

@@ -78,13 +78,22 @@ struct UriEqual {
 
 }  // namespace
 
-void Playlist::MakeDistinct() {
+void Playlist::AddNew(const Playlist& other) {
+    const std::size_t first = items.size();
+    Add(other);
+    DropRepeatsFrom(first);
+}
+
+void Playlist::DropRepeatsFrom(std::size_t first) {
     std::unordered_set<std::size_t, UriHash, UriEqual> seen(items.size(), UriHash{&items},
                                                             UriEqual{&items});
-    std::vector<bool> keep(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) keep[i] = seen.insert(i).second;
-    std::size_t kept = 0;
+    std::vector<bool> keep(items.size(), true);
     for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool isNew = seen.insert(i).second;
+        if (i >= first) keep[i] = isNew;
+    }
+    std::size_t kept = first;
+    for (std::size_t i = first; i < items.size(); ++i) {
         if (!keep[i]) continue;
         if (kept != i) items[kept] = std::move(items[i]);
         ++kept;

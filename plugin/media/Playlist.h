@@ -59,7 +59,10 @@ public:
 
     // Of every group of locations equal without regard to case, keeps the first; the order of
     // the survivors stays.
-    void MakeDistinct();
+    void MakeDistinct() { DropRepeatsFrom(0); }
+    // Appends the other list's entries whose location is not in this list yet (nor earlier in
+    // the other list), letter case ignored; the entries already here keep their places.
+    void AddNew(const Playlist& other);
 
     // Appends the files of a folder in the file system's order; subfolders are scanned
     // depth-first where they are met when includeSubDirectories is set. Each folder is scanned
@@ -68,23 +71,32 @@ public:
     void LoadDir(const std::wstring& directory, bool includeSubDirectories,
                  PlaylistPredicate* filter = nullptr, const std::atomic<bool>* stop = nullptr);
 
-    // Guesses the file's encoding and appends its entries. Never clears the list first.
-    void LoadM3U(const std::wstring& path, PlaylistPredicate* filter = nullptr);
-    void LoadM3UInternal(const std::wstring& path, int flags, PlaylistPredicate* filter = nullptr);
-    // The reader proper, on an open stream.
+    // Guesses the file's encoding (a UTF-16 or UTF-32 file is read as UTF-8) and appends its
+    // entries. Never clears the list first. False when the file is there but cannot be read
+    // (a missing file is an empty list).
+    bool LoadM3U(const std::wstring& path, PlaylistPredicate* filter = nullptr);
+    // False when the file cannot be opened or reading it fails.
+    bool LoadM3UInternal(const std::wstring& path, int flags, PlaylistPredicate* filter = nullptr);
+    // The reader proper, on an open stream. The "#EXTM3U" first line may be missing; the title
+    // of an "#EXTINF" line follows its first comma.
     void ReadM3U(std::istream& in, int flags, PlaylistPredicate* filter = nullptr);
 
-    // Writes "#EXTM3U" and the entries with LF line ends, as UTF-8 when isUTF8 is set, else in
-    // the code page; never a signature. The file is replaced as a whole or, when it cannot be
-    // written (false), left as it was.
+    // Writes "#EXTM3U" and the entries with LF line ends, as UTF-8 when isUTF8 is set or when
+    // some text lacks in the code page, else in the code page; never a signature. Nothing is
+    // written that reads back otherwise: control characters in titles become blanks, and an
+    // entry whose location holds them is left out. The file is replaced as a whole or, when it
+    // cannot be written (false), left as it was.
     bool SaveM3U(const std::wstring& path) const;
     void WriteM3U(std::ostream& out) const;
 
 private:
+    // Removes the entries from `first` on whose location came earlier in the list.
+    void DropRepeatsFrom(std::size_t first);
     struct DirWalk;
     void LoadDirLevel(const std::wstring& directory, DirWalk& walk, std::size_t depth);
 };
 
-// The reader flags for a guessed encoding: UTF-16 and UTF-32 get none, so they read as the
-// code page and fail the header test.
+// The reader flags for a guessed encoding; UTF-16 and UTF-32 files are converted beforehand.
 int M3UFlagsFor(TextEncoding encoding);
+// Line breaks and the other ASCII control characters (DEL too).
+bool HasControlCharacters(const std::wstring& text);

@@ -3,7 +3,9 @@
 #include <utf8cpp/utf8.h>
 
 #include <array>
+#include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "radio/TextHelpers.h"
@@ -22,7 +24,45 @@ bool StartsWith(const std::array<unsigned char, 4>& head,
     return true;
 }
 
+constexpr char32_t kReplacement = 0xFFFD;
+
+std::uint32_t Unit(const std::string& bytes, std::size_t at, std::size_t width, bool bigEndian) {
+    std::uint32_t value = 0;
+    for (std::size_t k = 0; k < width; ++k) {
+        const auto byte = static_cast<unsigned char>(bytes[at + (bigEndian ? k : width - 1 - k)]);
+        value = (value << 8) | byte;
+    }
+    return value;
+}
+
+void Append(std::string& out, std::uint32_t value) {
+    const bool scalar = value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+    utf8::unchecked::append(scalar ? value : kReplacement, std::back_inserter(out));
+}
+
 }  // namespace
+
+std::string WideFileToUtf8(const std::string& bytes, TextEncoding encoding) {
+    const bool bigEndian = encoding != TextEncoding::UTF16LE;
+    const std::size_t width = encoding == TextEncoding::UTF32BE ? 4 : 2;
+    std::string out;
+    std::size_t at = width;  // past the signature
+    while (at + width <= bytes.size()) {
+        std::uint32_t value = Unit(bytes, at, width, bigEndian);
+        at += width;
+        const bool high = width == 2 && value >= 0xD800 && value <= 0xDBFF;
+        if (high && at + 2 <= bytes.size()) {
+            const std::uint32_t low = Unit(bytes, at, 2, bigEndian);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                value = 0x10000 + ((value - 0xD800) << 10) + (low - 0xDC00);
+                at += 2;
+            }
+        }
+        Append(out, value);
+    }
+    if (at < bytes.size()) Append(out, kReplacement);
+    return out;
+}
 
 bool valid_utf8_file(std::istream& in) { return IsValidUtf8Stream(in, kChunkBytes); }
 

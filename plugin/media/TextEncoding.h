@@ -16,6 +16,9 @@ enum class TextEncoding {
 TextEncoding GuessEncoding(const std::wstring& path);
 // The same guess over a whole stream, read from its start.
 TextEncoding GuessEncoding(std::istream& in);
+// The UTF-8 form of a whole UTF-16 or UTF-32 file of that guessed encoding, its signature
+// dropped; unpaired surrogates, values beyond Unicode and a cut last unit become U+FFFD.
+std::string WideFileToUtf8(const std::string& bytes, TextEncoding encoding);
 // Whether everything from the stream's position to its end is valid UTF-8.
 bool valid_utf8_file(std::istream& in);
 // The same check, reading `chunkBytes` at a time (at least 1).

@@ -1,5 +1,7 @@
 #include "netradio/InternetRadio.h"
 
+#include <algorithm>
+
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
 #include "host/Globals.h"
@@ -15,6 +17,7 @@ constexpr int kStateStopped = 5;
 
 InternetRadio::InternetRadio()
     : RazorOraeClass(L"Internet radio", false, false),
+      listFile(Settings::GetPlaylistFileName()),
       stationZero(std::make_unique<StationZeroResolver>()) {
     introTimer.SetTickPoint(static_cast<float>(Settings::intro_sec));
     for (const wchar_t* item :
@@ -25,23 +28,56 @@ InternetRadio::InternetRadio()
 }
 
 InternetRadio::~InternetRadio() {
-    stationZero.reset();  // aborts a search that still runs; an ended one is taken below
+    DoStationZeroOutcome();  // a search that has ended is stored
+    stationZero.reset();     // one that still runs is aborted
     DestroyDownloadThread();
     SaveStations();
 }
 
 void InternetRadio::DoLoadRadioPlst() {
     std::lock_guard<std::mutex> hold(stationsLock);
-    stations.Clear();
     Log() << L"Loading stations...";
-    stations.LoadM3U(Settings::GetPlaylistFileName(), nullptr);
+    listFile.Load(stations);
     Log() << L"Loading stations done.";
 }
 
-// The list file is replaced in one step, so a crash never leaves half a list.
+// The list file is replaced in one step, so a crash never leaves half a list; what was
+// written into it meanwhile is taken in first.
 void InternetRadio::SaveStations() {
     std::lock_guard<std::mutex> hold(stationsLock);
-    if (!stations.SaveM3U(Settings::GetPlaylistFileName())) Log() << L"Station list could not be saved";
+    if (listFile.ChangedOnDisk()) listFile.TakeInChanges(stations);
+    listFile.Save(stations);
+}
+
+void InternetRadio::DoWatchListFile() {
+    if (!listCheckTimer.Tick()) return;
+    listCheckTimer.Start();
+    const std::wstring address = CurrentStationAddress();
+    {
+        std::lock_guard<std::mutex> hold(stationsLock);
+        if (!listFile.ChangedOnDisk()) return;
+        listFile.TakeInChanges(stations);
+    }
+    KeepCurrentStation(address);
+}
+
+std::wstring InternetRadio::CurrentStationAddress() {
+    std::lock_guard<std::mutex> hold(stationsLock);
+    if (currentStation <= 0 || static_cast<std::size_t>(currentStation) > stations.Count())
+        return {};
+    return stations[static_cast<std::size_t>(currentStation - 1)].uri;
+}
+
+void InternetRadio::KeepCurrentStation(const std::wstring& address) {
+    if (currentStation <= 0) return;
+    std::lock_guard<std::mutex> hold(stationsLock);
+    for (std::size_t i = 0; i < stations.Count(); ++i) {
+        if (stations[i].uri != address) continue;
+        currentStation = static_cast<int>(i) + 1;
+        return;
+    }
+    currentStation = std::min(currentStation, static_cast<int>(stations.Count()));
+    RaiseActions(LoadStation);
 }
 
 int InternetRadio::StationCount() {
@@ -86,6 +122,8 @@ void InternetRadio::DoStationZeroOutcome() {
     if (changed && currentStation == 0 && !outcome->address.empty()) RaiseActions(LoadStation);
 }
 
+void InternetRadio::OnBackgroundTick() { DoStationZeroOutcome(); }
+
 void InternetRadio::SwitchStation(int target, bool keepInRange, bool direct) {
     const int count = StationCount();
     lastStep = target - currentStation;
@@ -101,6 +139,10 @@ void InternetRadio::SwitchStation(int target, bool keepInRange, bool direct) {
     }
     previousStation = currentStation;
     currentStation = station;
+    // The last stream's texts must not show on, or name, the next station.
+    mediaInfo.clear();
+    scroller.SetText(L"");
+    streamLoaded = false;
     stationZeroSkipped = false;
     reconnecting = false;
     reconnectWaiting = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "media/Playlist.h"
+#include "netradio/StationListFile.h"
 #include "radio/ClockWrapper.h"
 #include "radio/RazorOraeClass.h"
 #include "radio/SimpleMenu.h"
@@ -49,6 +50,8 @@ public:
     ~InternetRadio() override;
 
     void OnTimerTick() override;
+    // Takes the outcome of station 0's search also while another mode is current.
+    void OnBackgroundTick() override;
     void DoLCDOutput(LCD& lcd) override;
     bool OnKey(KeyCode key) override;
     void OnPluginStartup() override;
@@ -112,6 +115,14 @@ private:
     void DoStreamInfo(libVLCProcess& player);
     void DoIntro();
     void DoMessageTimeouts();
+    void DoWatchListFile();
+
+    // Points `currentStation` at the entry with this address again after the list changed
+    // under it; when the entry is gone the number stays in range and the station is loaded.
+    void KeepCurrentStation(const std::wstring& address);
+    std::wstring CurrentStationAddress();
+    // The stream's title becomes the station's name once the stream has played.
+    void TakeStationNameFromStream();
 
     // The address of the current station, or empty when it has none to load.
     std::wstring CurrentAddress();
@@ -134,6 +145,8 @@ private:
     std::mutex stationsLock;  // guards `stations`: the download thread merges into it
     DownloadStationsThread* downloadThread = nullptr;
     Playlist stations;
+    StationListFile listFile;
+    ClockWrapper listCheckTimer{2.0f};
     std::atomic<std::uint32_t> pendingActions{0};
     int currentStation = 0;
     int previousStation = 0;
@@ -172,6 +185,7 @@ private:
     // Reconnecting a stream that dropped while the driver stays on its station.
     bool wantPlaying = false;       // Play was asked for and no stop since
     bool streamLive = false;        // the current station reached the playing state
+    bool streamLoaded = false;      // the player holds the current station's stream
     bool reconnecting = false;      // the station dropped and has not played again yet
     bool reconnectWaiting = false;  // `reconnectTimer` runs towards the next attempt
     int reconnectDelaySec = 1;

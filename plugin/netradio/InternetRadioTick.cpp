@@ -24,7 +24,6 @@ constexpr std::size_t kNowPlaying = 12;
 }  // namespace
 
 void InternetRadio::OnTimerTick() {
-    DoStationZeroOutcome();
     libVLCProcess* player = Generic::process;
     const int state = player ? player->GetState() : -1;
     DoDeleteCurrent();
@@ -46,6 +45,7 @@ void InternetRadio::OnTimerTick() {
     if (player) DoStreamInfo(*player);
     DoIntro();
     DoMessageTimeouts();
+    DoWatchListFile();
     scroller.Update();
 }
 
@@ -101,6 +101,7 @@ void InternetRadio::LoadAddress(libVLCProcess& player, const std::wstring& addre
         if (!address.empty()) Log() << L"Not a stream address: " << address;
         player.Stop();
         mediaInfo.clear();
+        streamLoaded = false;
         awaitingResponse = false;
         startRequested = false;
         wantPlaying = false;
@@ -116,6 +117,7 @@ void InternetRadio::LoadAddress(libVLCProcess& player, const std::wstring& addre
     notResponding = false;
     startRequested = false;
     streamLive = false;
+    streamLoaded = true;
     responseTimer.Start();
     mediaInfo.clear();
     RaiseActions(AwaitParse);
@@ -171,6 +173,7 @@ void InternetRadio::DoPlayingConfirmed(int state) {
     }
     streamLive = true;
     stableTimer.Start();
+    TakeStationNameFromStream();
     if (reconnecting) {
         Log() << L"Reconnected to station " << currentStation;
         reconnecting = false;
@@ -209,7 +212,7 @@ void InternetRadio::ScheduleReconnect() {
 }
 
 void InternetRadio::DoStreamInfo(libVLCProcess& player) {
-    if (!player.GetMediaInfoChanged()) return;
+    if (!player.GetMediaInfoChanged() || !streamLoaded) return;
     Log() << L"Station info changed";
     player.GetMediaInfo(mediaInfo);
     const std::wstring nowPlaying = MediaText(kNowPlaying);
@@ -222,11 +225,18 @@ void InternetRadio::DoStreamInfo(libVLCProcess& player) {
     } else {
         scroller.SetText(stationName);
     }
-    if (Settings::autoUpdateStationName && currentStation > 0) {
-        std::lock_guard<std::mutex> hold(stationsLock);
-        if (static_cast<std::size_t>(currentStation) <= stations.Count())
-            stations[static_cast<std::size_t>(currentStation - 1)].title = title;
-    }
+    TakeStationNameFromStream();
+}
+
+// A stream that never played has no name of its own: the player then offers the address's
+// last part or nothing, which must not replace the name the driver gave.
+void InternetRadio::TakeStationNameFromStream() {
+    const std::wstring title = MediaText(kTitle);
+    if (!Settings::autoUpdateStationName || currentStation <= 0 || !streamLive || title.empty())
+        return;
+    std::lock_guard<std::mutex> hold(stationsLock);
+    if (static_cast<std::size_t>(currentStation) <= stations.Count())
+        stations[static_cast<std::size_t>(currentStation - 1)].title = title;
 }
 
 void InternetRadio::DoIntro() {

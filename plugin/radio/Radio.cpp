@@ -71,6 +71,12 @@ void Radio::SetStatus(std::uint32_t newStatus) {
 }
 
 void Radio::TimerTick() {
+    modeManager.EnumModes(
+        [](RazorOraeClass* each, void*) {
+            each->OnBackgroundTick();
+            return false;
+        },
+        nullptr);
     if (backendFailed) {
         playerState = -1;
         DoRadioLogic();

@@ -17,6 +17,8 @@ public:
     virtual bool CanSelect() { return true; }
     // Every tick, first, while the player runs.
     virtual void OnTimerTick() = 0;
+    // Every tick, for every mode, current or not: work that belongs to no screen.
+    virtual void OnBackgroundTick() {}
     // Every tick after key handling: writes the mode's screen.
     virtual void DoLCDOutput(LCD& lcd) = 0;
     // A key while no entry is active; true when consumed.

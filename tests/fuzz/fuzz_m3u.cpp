@@ -44,11 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     forcedUtf8.ReadM3U(forced, Playlist::UTF8 | Playlist::SkipSignature);
     CheckDistinct(forcedUtf8);
 
+    // What is written reads back as what was written: writing it again gives the same bytes.
     std::ostringstream out;
     list.WriteM3U(out);
     Playlist again;
     std::istringstream saved(out.str());
-    again.ReadM3U(saved, list.isUTF8 ? Playlist::UTF8 : 0);
+    const int savedFlags = M3UFlagsFor(GuessEncoding(saved));
+    saved.clear();
+    saved.seekg(0);
+    again.ReadM3U(saved, savedFlags);
+    std::ostringstream outAgain;
+    again.WriteM3U(outAgain);
+    if (outAgain.str() != out.str()) __builtin_trap();
 
     CheckDistinct(list);
     return 0;

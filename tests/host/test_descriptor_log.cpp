@@ -124,6 +124,17 @@ TEST_F(SimulatorDirectory, AnUnopenableLogIsSaidOnceAndThenSkipped) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
 }
 
+TEST_F(SimulatorDirectory, AReadOnlyLogIsLeftAsItIs) {
+    std::ofstream(root_ / "wavory.log") << "kept";
+    fs::permissions(root_ / "wavory.log", fs::perms::owner_read | fs::perms::group_read);
+    ::testing::internal::CaptureStderr();
+    LoggerInitAt("wavory.log");
+    Log() << L"dropped";
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("marked read-only"), std::string::npos);
+    EXPECT_EQ(Read("wavory.log"), "kept");
+    fs::permissions(root_ / "wavory.log", fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(SimulatorDirectory, LogWritesEveryCharacterAsValidUtf8) {
     LoggerInitAt("wavory.log");
     Log() << L"Track " << std::wstring(1, wchar_t(0x1F3B5)) << L" in " << utf8_to_wstring("caf\xE9")

@@ -56,13 +56,19 @@ TEST_F(M3U, ReadingRules) {
     };
     const std::string lf = "\n";
     const Case cases[] = {
-        {"header with a blank", "#EXTM3U \na.mp3\n", {}},
-        {"lower-case header", "#extm3u\na.mp3\n", {}},
-        {"plain M3U", "a.mp3\nb.mp3\n", {}},
+        // The header is optional: a list without it (or with a header a hand or an editor
+        // bent) is read as a plain list of locations.
+        {"header with a blank", "#EXTM3U \na.mp3\n", {{L"", L"a.mp3"}}},
+        {"lower-case header", "#extm3u\na.mp3\n", {{L"", L"a.mp3"}}},
+        {"plain M3U", "a.mp3\nb.mp3\n", {{L"", L"a.mp3"}, {L"", L"b.mp3"}}},
+        {"plain M3U starting with a title", "#EXTINF:-1,T\na.mp3\n", {{L"T", L"a.mp3"}}},
         {"empty file", "", {}},
-        {"title after the last comma",
+        {"title after the first comma",
          "#EXTM3U\n#EXTINF:-1,A, the band\nx.mp3\n",
-         {{L" the band", L"x.mp3"}}},
+         {{L"A, the band", L"x.mp3"}}},
+        {"comma inside quoted attributes",
+         "#EXTM3U\n#EXTINF:-1 tvg-name=\"a,b\",Radio X, Main\nx.mp3\n",
+         {{L"Radio X, Main", L"x.mp3"}}},
         {"title without a comma",
          "#EXTM3U\n#EXTINF:-1 Song\nx.mp3",
          {{L"#EXTINF:-1 Song", L"x.mp3"}}},
@@ -78,9 +84,22 @@ TEST_F(M3U, ReadingRules) {
           {L"", L"#extinf:1,x"}}},
         {"trimming", "#EXTM3U\n \t#EXTINF:-1,T \t\n\t a b.mp3 \x0B\x0C\n", {{L"T", L"a b.mp3"}}},
         {"CR LF", "#EXTM3U\r\n#EXTINF:-1,T\r\nx.mp3\r\n", {{L"T", L"x.mp3"}}},
-        {"UTF-16 LE", std::string("\xFF\xFE#\0E\0X\0T\0M\0\x33\0U\0\n\0x\0", 20), {}},
-        {"UTF-16 BE", std::string("\xFE\xFF\0#\0E\0X\0T\0M\0\x33\0U\0\n\0x", 20), {}},
-        {"UTF-32 BE", std::string("\0\0\xFE\xFF\0\0\0#\0\0\0\n\0\0\0x", 16), {}},
+        // A byte-order mark selects the encoding.
+        {"UTF-16 LE", std::string("\xFF\xFE#\0E\0X\0T\0M\0\x33\0U\0\n\0x\0", 20), {{L"", L"x"}}},
+        {"UTF-16 BE", std::string("\xFE\xFF\0#\0E\0X\0T\0M\0\x33\0U\0\n\0x", 20), {{L"", L"x"}}},
+        {"UTF-16 LE from an editor, CR LF and a pair",
+         std::string(
+             "\xFF\xFE#\0E\0X\0T\0I\0N\0F\0:\0-\0\x31\0,\0\x1C\x04\x3C\xD8\xB5\xDF\r\0\n\0y\0", 36),
+         {{L"\u041C\U0001F3B5", L"y"}}},
+        {"UTF-16 lone surrogate and a cut unit",
+         std::string("\xFF\xFE"
+                     "a\0\x00\xD8"
+                     "b\0c",
+                     9),
+         {{L"", L"a\uFFFDb\uFFFD"}}},
+        {"UTF-32 BE",
+         std::string("\0\0\xFE\xFF\0\0\0#\0\0\0\n\0\0\0x", 16),
+         {{L"", L"#"}, {L"", L"x"}}},
     };
     for (const Case& c : cases) {
         Playlist list = Load(c.bytes);
@@ -120,21 +139,23 @@ TEST_F(M3U, LoadingAppendsAndUtf8FlagOnlyRises) {
     EXPECT_TRUE(list.isUTF8);
     EXPECT_EQ(list.Count(), 1u);
 
-    Playlist utf16;
+    Playlist utf16;  // read through UTF-8, and so saved
     utf16.LoadM3U(Write("u16.m3u", std::string("\xFF\xFE#\0E\0", 6)));
-    EXPECT_FALSE(utf16.isUTF8);
+    EXPECT_TRUE(utf16.isUTF8);
 }
 
 TEST_F(M3U, FlagsOfTheInternalReader) {
     std::wstring path = Write("bom.m3u", kBom + "#EXTM3U\n" + kCyrillic + "\n");
+    // Without the skip the signature spoils the header, which then reads as a location.
     Playlist withoutSkip;
     withoutSkip.LoadM3UInternal(path, Playlist::UTF8, nullptr);
-    EXPECT_TRUE(withoutSkip.Empty());
+    ASSERT_EQ(withoutSkip.Count(), 2u);
+    EXPECT_EQ(withoutSkip[0].uri, L"\uFEFF#EXTM3U");
     EXPECT_TRUE(withoutSkip.isUTF8);
 
     Playlist skipAlone;  // honoured only together with UTF8
     skipAlone.LoadM3UInternal(path, Playlist::SkipSignature, nullptr);
-    EXPECT_TRUE(skipAlone.Empty());
+    EXPECT_EQ(skipAlone.Count(), 2u);
     EXPECT_FALSE(skipAlone.isUTF8);
 
     Playlist both;
@@ -158,7 +179,8 @@ TEST_F(M3U, OverlongLinesArePassedOver) {
     EXPECT_EQ(list[0].title, L"T");
     EXPECT_EQ(list[0].uri.size(), Playlist::kMaxLineBytes);
 
-    EXPECT_TRUE(Load(std::string(Playlist::kMaxLineBytes * 2, '#') + "\na.mp3\n").Empty());
+    // An overlong first line is passed over like any other.
+    EXPECT_EQ(Load(std::string(Playlist::kMaxLineBytes * 2, '#') + "\na.mp3\n").Count(), 1u);
 }
 
 TEST_F(M3U, SavesExactBytes) {
@@ -169,11 +191,10 @@ TEST_F(M3U, SavesExactBytes) {
     list.Add(PlaylistItem{L"D:\\Music\\one.mp3", L"Song One", ":cdda-track=1"});
     list.Add(PlaylistItem{});
     list.Add(PlaylistItem{L"", L"Only a title", ""});
-    list.Add(PlaylistItem{L"http://127.0.0.1/a\r\nb", L"Two\nlines", ""});
+    list.Add(PlaylistItem{L"http://127.0.0.1/a\r\nb", L"Two\nlines", ""});  // no line holds it
     list.SaveM3U(Path("list.m3u"));
     EXPECT_EQ(Read("list.m3u"),
-              "#EXTM3U\n#EXTINF:-1,Song One\nD:\\Music\\one.mp3\n#EXTINF:-1,Only a title\n\n"
-              "#EXTINF:-1,Two lines\nhttp://127.0.0.1/a  b\n");
+              "#EXTM3U\n#EXTINF:-1,Song One\nD:\\Music\\one.mp3\n#EXTINF:-1,Only a title\n\n");
 
     Write("old.m3u", "previous content that is longer than the new one");
     Playlist().SaveM3U(Path("old.m3u"));
@@ -182,13 +203,23 @@ TEST_F(M3U, SavesExactBytes) {
     EXPECT_NO_THROW(list.SaveM3U(Path("no/such/folder/list.m3u")));
 }
 
-TEST_F(M3U, AsciiFileIsSavedAsUtf8) {
-    Playlist list = Load("#EXTM3U\n#EXTINF:-1,Plain\na.mp3\n");
-    EXPECT_TRUE(list.isUTF8);
-    list.Add(PlaylistItem{L"\u97F3\u697D.mp3", L"\u041C\u0443\u0437\u044B\u043A\u0430", ""});
-    list.SaveM3U(Path("out.m3u"));
-    EXPECT_EQ(Read("out.m3u"),
-              "#EXTM3U\n#EXTINF:-1,Plain\na.mp3\n#EXTINF:-1," + kCyrillic + "\n" + kCjk + ".mp3\n");
+// A list is saved as UTF-8 when it was read so (a pure ASCII file counts), and also when it
+// was read in the code page but has gained text the code page lacks (a downloaded name), so
+// that nothing turns into "?".
+TEST_F(M3U, SavedAsUtf8WhenReadSoOrWhenTheCodePageLacksText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"#EXTM3U\n#EXTINF:-1,Plain\na.mp3\n", "#EXTM3U\n#EXTINF:-1,Plain\na.mp3\n"},
+        {"#EXTM3U\n#EXTINF:-1,Caf\xE9\na.mp3\n", "#EXTM3U\n#EXTINF:-1,Caf\xC3\xA9\na.mp3\n"},
+    };
+    for (const auto& [bytes, head] : cases) {
+        Playlist list = Load(bytes);
+        list.Add(PlaylistItem{L"\u97F3\u697D.mp3", L"\u041C\u0443\u0437\u044B\u043A\u0430", ""});
+        list.SaveM3U(Path("out.m3u"));
+        EXPECT_EQ(Read("out.m3u"), head + "#EXTINF:-1," + kCyrillic + "\n" + kCjk + ".mp3\n");
+        Playlist again;
+        again.LoadM3U(Path("out.m3u"));
+        EXPECT_EQ(Entries(again), Entries(list));
+    }
 }
 
 TEST_F(M3U, SignatureFileIsSavedBackWithoutIt) {
@@ -216,11 +247,50 @@ TEST_F(M3U, CodePageRoundTrip) {
     EXPECT_EQ(list[0].title, L"Caf\u00E9 M\u00FCller \u2013 \u201CZ\u00FCrich\u201D \u20AC");
     list.SaveM3U(Path("out.m3u"));
     EXPECT_EQ(Read("out.m3u"), body);
+}
 
-    Playlist foreign;
-    foreign.Add(PlaylistItem{L"a.mp3", L"\u041C\u0443 \u00E9", ""});
-    foreign.SaveM3U(Path("foreign.m3u"));
-    EXPECT_EQ(Read("foreign.m3u"), "#EXTM3U\n#EXTINF:-1,?? \xE9\na.mp3\n");
+// Whatever the list holds, what is written reads back as the same entries, or (control
+// characters, which no line can carry) as the cleaned entry or none.
+TEST_F(M3U, WrittenListsReadBackTheSame) {
+    struct Case {
+        PlaylistItem item;
+        std::vector<Entry> expected;
+    };
+    const Case cases[] = {
+        {{L"http://127.0.0.1/x", L"Radio X, Main Mix", ""},
+         {{L"Radio X, Main Mix", L"http://127.0.0.1/x"}}},
+        {{L"x.mp3", L",leading comma", ""}, {{L",leading comma", L"x.mp3"}}},
+        {{L"x.mp3", L" blank first", ""}, {{L" blank first", L"x.mp3"}}},
+        {{L"x.mp3", L"Two\nlines\t", ""}, {{L"Two lines", L"x.mp3"}}},
+        {{L"x.mp3", L"", ""}, {{L"", L"x.mp3"}}},
+        {{L"", L"Only a title", ""}, {{L"Only a title", L""}}},
+        {{L" x.mp3 ", L"T", ""}, {{L"T", L"x.mp3"}}},
+        {{L"http://a/\n#EXTINF:-1,Junk\nhttp://b/", L"T", ""}, {}},
+        {{L"#EXTINF:-1,Junk", L"T", ""}, {}},
+        {{L"http://a/\x7F", L"T", ""}, {}},
+        {{L"http://a/\u0085b", L"T\u0085", ""}, {{L"T\u0085", L"http://a/\u0085b"}}},
+    };
+    for (const Case& c : cases) {
+        Playlist list;
+        list.isUTF8 = true;
+        list.Add(c.item);
+        list.Add(PlaylistItem{L"after.mp3", L"After", ""});
+        list.SaveM3U(Path("out.m3u"));
+        Playlist again;
+        again.LoadM3U(Path("out.m3u"));
+        std::vector<Entry> expected = c.expected;
+        expected.push_back({L"After", L"after.mp3"});
+        EXPECT_EQ(Entries(again), expected) << EncodeUtf8Lenient(c.item.uri);
+    }
+}
+
+TEST_F(M3U, OnlyAFileThatIsThereButCannotBeReadFailsToLoad) {
+    Playlist list;
+    EXPECT_TRUE(list.LoadM3U(Path("missing.m3u")));
+    EXPECT_TRUE(list.LoadM3U(Write("list.m3u", "a.mp3\n")));
+    std::filesystem::create_directories(dir_ / "folder.m3u");
+    EXPECT_FALSE(list.LoadM3U(Path("folder.m3u")));
+    EXPECT_EQ(list.Count(), 1u);
 }
 
 TEST_F(M3U, GuessEncoding) {

@@ -1,6 +1,8 @@
 // The internet radio mode without a player: station switching, the list, the display, the
 // menus and station 0's search, against stream servers on 127.0.0.1.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -18,7 +20,9 @@
 #include "host/Log.h"
 #include "media/Utf8Text.h"
 #include "netradio/InternetRadio.h"
+#include "netradio/StationListFile.h"
 #include "netradio/StationZero.h"
+#include "netradio/platforms/DownloadStationsThread.h"
 #include "platform/clipboard.h"
 #include "platform/fs.h"
 #include "radio/ClockWrapper.h"
@@ -80,7 +84,10 @@ public:
     }
 
     void Tick(int count = 1) {
-        for (int i = 0; i < count; ++i) radio->OnTimerTick();
+        for (int i = 0; i < count; ++i) {
+            radio->OnBackgroundTick();
+            radio->OnTimerTick();
+        }
     }
     void Press(KeyCode key) {
         radio->HandleKeyAndInput(key);
@@ -462,4 +469,200 @@ TEST(StationZeroSearch, EndsSoonWhenTheRadioGoes) {
     const auto start = std::chrono::steady_clock::now();
     resolver.reset();  // aborts the content-type test that waits on the silent server
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Steps every stopwatch on by hand, so the list file's watch comes round at once.
+struct ManualClock {
+    ManualClock() {
+        ClockWrapper::SetTimeSource([] { return now; });
+    }
+    ~ManualClock() { ClockWrapper::SetTimeSource(nullptr); }
+    static inline std::int64_t now = 1000000;
+};
+
+}  // namespace
+
+// What the driver writes into the list while the radio runs is taken in: by the watch on the
+// tick (the current station stays the same entry), and at the latest before the list is saved,
+// together with what the radio itself changed meanwhile.
+TEST_F(InternetRadioTest, ListEditedBesideTheRadioIsTakenInNotWrittenOver) {
+    ManualClock clock;
+    Settings::intRadioLatestStationNo = 2;
+    Start(3);
+    Tick();
+    ASSERT_EQ(radio->GetStationName(), L"Station 2");
+    std::ofstream(ListFile(), std::ios::binary)
+        << "#EXTM3U\n#EXTINF:-1,Typed first\nhttp://127.0.0.1:9/typed\n"
+           "#EXTINF:-1,Station 1\nhttp://127.0.0.1:9/s1\n#EXTINF:-1,Station 2\n"
+           "http://127.0.0.1:9/s2\n#EXTINF:-1,Station 3\nhttp://127.0.0.1:9/s3\n";
+    ManualClock::now += 3000;
+    Tick();
+    EXPECT_EQ(radio->GetStationCount(), 4u);
+    EXPECT_EQ(radio->GetCurrentStation(), 3);  // still "Station 2"
+    EXPECT_EQ(Count(LogText(), "Station list changed on disk"), 1u);
+    ManualClock::now += 3000;
+    Tick();
+    EXPECT_EQ(Count(LogText(), "Station list changed on disk"), 1u) << "taken in once";
+
+    // Edited again, then the radio deletes its current station before the save.
+    std::ofstream(ListFile(), std::ios::app) << "#EXTINF:-1,Typed last\nhttp://127.0.0.1:9/last\n";
+    Press(Key::F1);
+    for (int i = 0; i < 5 && Row(1) != L"3. DELETE CURRENT"; ++i) Press(Key::Num6);
+    Press(Key::Enter);
+    Tick();
+    radio.reset();
+    EXPECT_EQ(ReadAll(ListFile()),
+              "#EXTM3U\n#EXTINF:-1,Typed first\nhttp://127.0.0.1:9/typed\n"
+              "#EXTINF:-1,Station 1\nhttp://127.0.0.1:9/s1\n#EXTINF:-1,Station 3\n"
+              "http://127.0.0.1:9/s3\n#EXTINF:-1,Typed last\nhttp://127.0.0.1:9/last\n");
+}
+
+// Lists as hand and editor leave them load; one that cannot be read is never written over;
+// nor is one marked read-only, also for the superuser.
+TEST_F(InternetRadioTest, ListsThatAreReadAndListsThatAreLeftAlone) {
+    std::ofstream(ListFile(), std::ios::binary)
+        << "#EXTM3U \nhttp://127.0.0.1:9/a\nhttp://127.0.0.1:9/b\n";
+    radio = std::make_unique<InternetRadio>();
+    radio->OnPluginStartup();
+    EXPECT_EQ(radio->GetStationCount(), 2u);
+    radio.reset();
+    EXPECT_EQ(ReadAll(ListFile()),
+              "#EXTM3U\n#EXTINF:-1,\nhttp://127.0.0.1:9/a\n#EXTINF:-1,\nhttp://127.0.0.1:9/b\n");
+
+    const std::string utf16("\xFF\xFEh\0t\0t\0p\0:\0/\0/\0x\0\r\0\n\0", 22);
+    std::ofstream(ListFile(), std::ios::binary) << utf16;
+    radio = std::make_unique<InternetRadio>();
+    radio->OnPluginStartup();
+    EXPECT_EQ(radio->GetStationCount(), 1u);
+    radio.reset();
+    EXPECT_EQ(ReadAll(ListFile()), "#EXTM3U\n#EXTINF:-1,\nhttp://x\n");
+
+    fs::remove(ListFile());
+    fs::create_directory(ListFile());  // there, but no list to read
+    radio = std::make_unique<InternetRadio>();
+    radio->OnPluginStartup();
+    radio.reset();
+    EXPECT_TRUE(fs::is_directory(ListFile()));
+    EXPECT_NE(LogText().find("could not be read and will not be written over"), std::string::npos);
+    fs::remove(ListFile());
+
+    WriteStations(3);
+    const std::string before = ReadAll(ListFile());
+    fs::permissions(ListFile(), fs::perms::owner_read | fs::perms::group_read);
+    Settings::intRadioLatestStationNo = 1;
+    radio = std::make_unique<InternetRadio>();
+    radio->OnPluginStartup();
+    radio->RaiseActions(InternetRadio::DeleteCurrent);
+    Tick();
+    ASSERT_EQ(radio->GetStationCount(), 2u);
+    radio.reset();
+    EXPECT_EQ(ReadAll(ListFile()), before);
+    EXPECT_NE(LogText().find("the file is marked as read-only"), std::string::npos);
+}
+
+TEST_F(InternetRadioTest, UnfinishedCopiesOfTheListAreRemovedAtStart) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const fs::path stale = ListFile().string() + ".tmp" + std::to_string(ended) + "-0";
+    std::ofstream(stale) << std::string(1000, 'x');
+    Start(1);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_NE(LogText().find("Removed 1 unfinished copies of the station list"), std::string::npos);
+}
+
+// A download's merge leaves every entry where it was, so the current station number keeps
+// naming the same entry, however many repeats the driver's own list holds; directory entries
+// with control characters are not taken.
+TEST(StationMerge, KeepsEntriesInPlaceAndSkipsControlCharacters) {
+    Playlist stations;
+    for (const wchar_t* uri : {L"http://a/", L"http://b/", L"HTTP://A/", L"http://c/"})
+        stations.Add(PlaylistItem{uri, L"", ""});
+    Playlist fresh;
+    for (const auto& [uri, title] : std::vector<std::pair<std::wstring, std::wstring>>{
+             {L"http://c/", L"C again"},
+             {L"http://d/", L"D"},
+             {L"http://d/", L"D twice"},
+             {L"http://e/\n#EXTINF:-1,Junk\nhttp://f/", L"E"},
+             {L"http://g/", L"G\r\nline"},
+             {L"http://h/", L"H, with a comma"}})
+        fresh.Add(PlaylistItem{uri, title, ""});
+    DownloadStationsThread::MergeStations(stations, fresh);
+    std::vector<std::wstring> uris;
+    for (const auto& item : stations.items) uris.push_back(item.uri + L"|" + item.title);
+    EXPECT_EQ(uris,
+              (std::vector<std::wstring>{L"http://a/|", L"http://b/|", L"HTTP://A/|", L"http://c/|",
+                                         L"http://d/|D", L"http://h/|H, with a comma"}));
+}
+
+// The outcome of station 0's search is taken whichever mode is current (the radio ticks every
+// mode's background work), and one that ended unseen is stored when the radio goes.
+TEST_F(InternetRadioTest, StationZeroOutcomeIsTakenWithoutTheModesTick) {
+    Server stream(EndlessAudio);
+    Generic::intRadioZeroChannelLink = W(stream.Url("/live"));
+    radio = std::make_unique<InternetRadio>();
+    radio->OnPluginStartup();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (radio->IsSearchingStationZero() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(radio->IsSearchingStationZero());
+    radio->OnBackgroundTick();
+    EXPECT_EQ(Settings::intRadioZeroChannelExtractedLink, W(stream.Url("/live")));
+
+    Settings::ResetToInitialValues();
+    Generic::intRadioZeroChannelLink = W(stream.Url("/other"));
+    radio = std::make_unique<InternetRadio>();
+    radio->OnPluginStartup();
+    while (radio->IsSearchingStationZero() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    radio.reset();
+    EXPECT_EQ(Settings::intRadioZeroChannelExtractedLink, W(stream.Url("/other")));
+    EXPECT_EQ(Settings::intRadioZeroChannelLinkHash.size(), 32u);
+}
+
+// Edits beside the run, twice: each time the file's own changes come in, and what the run
+// added (a download) and deleted meanwhile stays added and deleted.
+TEST(StationListFileTest, EditsOnDiskMergeWithTheRunsOwnChanges) {
+    const fs::path dir = fs::temp_directory_path() / ("wavory_list_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path path = dir / "radiostations.m3u";
+    auto write = [&](const std::string& uris) {
+        std::ofstream file(path, std::ios::binary);
+        file << "#EXTM3U\n";
+        for (char uri : uris) file << "#EXTINF:-1," << uri << "\nhttp://h/" << uri << "\n";
+    };
+    auto uris = [](const Playlist& list) {
+        std::string letters;
+        for (const auto& item : list.items) letters += static_cast<char>(item.uri.back());
+        return letters;
+    };
+    write("ABC");
+    StationListFile file(W(path.string()));
+    Playlist stations;
+    file.Load(stations);
+    EXPECT_FALSE(file.ChangedOnDisk());
+    stations.Add(PlaylistItem{L"http://h/D", L"D", ""});
+    stations.Remove(1);
+    write("ABCX");
+    ASSERT_TRUE(file.ChangedOnDisk());
+    file.TakeInChanges(stations);
+    EXPECT_EQ(uris(stations), "ACXD");
+    EXPECT_FALSE(file.ChangedOnDisk());
+    write("ABCXY");
+    ASSERT_TRUE(file.ChangedOnDisk());
+    file.TakeInChanges(stations);
+    EXPECT_EQ(uris(stations), "ACXYD");
+    ASSERT_TRUE(file.Save(stations));
+    EXPECT_FALSE(file.ChangedOnDisk());
+    Playlist saved;
+    saved.LoadM3U(W(path.string()));
+    EXPECT_EQ(uris(saved), "ACXYD");
+    fs::remove_all(dir);
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -130,6 +132,40 @@ TEST_F(TempFolder, FailedAtomicWriteLeavesTheOldFileWhole) {
         EXPECT_EQ(ReadFile(file), old);
     }
     EXPECT_FALSE(platform::WriteFileAtomically((dir_ / "no/such/folder.ini").string(), "new"));
+}
+
+// The read-only mark stands also for the superuser, who could write the file in place.
+TEST_F(TempFolder, ReadOnlyMarkIsRespectedByEveryone) {
+    fs::path file = dir_ / "radiostations.m3u";
+    std::ofstream(file) << "old";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(platform::WriteFileAtomically(file.string(), "new"));
+    EXPECT_EQ(ReadFile(file), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"radiostations.m3u"});
+}
+
+TEST_F(TempFolder, StaleTemporariesOfEndedProcessesAreRemoved) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string gone = std::to_string(ended), running = std::to_string(::getppid());
+    const std::vector<std::string> names = {
+        "list.m3u",
+        "list.m3u.tmp" + gone + "-0",     // removed
+        "list.m3u.tmp" + gone + "-17",    // removed
+        "list.m3u.tmp" + running + "-0",  // a write still under way
+        "list.m3u.tmp" + gone + "-0x",    // not our naming
+        "list.m3u.tmp" + gone,            // not our naming
+        "other.m3u.tmp" + gone + "-0",    // another file's
+    };
+    for (const std::string& name : names) std::ofstream(dir_ / name) << "x";
+    EXPECT_EQ(platform::RemoveStaleTemporaries((dir_ / "list.m3u").string()), 2);
+    std::vector<std::string> left = Names();
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> expected = {names[0], names[3], names[4], names[5], names[6]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(left, expected);
 }
 
 TEST_F(TempFolder, FileIdentityIgnoresTheNameItIsReachedBy) {

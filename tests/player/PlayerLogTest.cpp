@@ -1,7 +1,9 @@
 // The player's log driven directly with megabytes of lines: whatever comes, the file stays
 // within its cap, repeats are counted instead of written, and the player's own lines (the
 // reason it ends) still get in after library noise has filled the file.
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -51,6 +53,20 @@ TEST(PlayerLog, RepeatedLineIsWrittenOnceAndItsRepeatsCounted) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
     EXPECT_EQ(ReportedRepeats(lines), 2 * kCopies - 1);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "libVLC could not be started"), lines.end());
+}
+
+TEST(PlayerLog, AReadOnlyLogIsLeftAsItIs) {
+    TempDirectory dir;
+    const std::string path = dir.File(player::PlayerLog::kFileName);
+    std::ofstream(path) << "kept";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    {
+        player::PlayerLog log;
+        log.Open();
+        log.Write("dropped");
+    }
+    std::ifstream file(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "kept");
 }
 
 // Lines that all differ (libVLC's timings, addresses) cannot be folded: the cap holds them.

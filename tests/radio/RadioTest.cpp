@@ -278,6 +278,16 @@ TEST_F(RadioTest, CrashedPlayerIsRestartedAndTheModeResumes) {
     EXPECT_EQ(PressAndTick(Key::Num2), Rows(L"VOLUME 21", L"TRACK "));
 }
 
+// Work of a mode that is not current (the internet radio's station 0 search while only the CD
+// changer runs) goes on every tick, also while the player has failed.
+TEST_F(RadioTest, EveryModeGetsItsBackgroundTick) {
+    StartRadio();
+    Tick();
+    Tick();
+    for (TestMode* mode : modes) EXPECT_EQ(mode->backgroundTicks, 2);
+    EXPECT_FALSE(Journaled("Internet radio:OnTimerTick"));
+}
+
 TEST_F(RadioTest, WithoutAPlayerOnlyTheErrorStands) {
     fs::remove(player);
     StartRadio();

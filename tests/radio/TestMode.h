@@ -16,9 +16,11 @@ public:
     bool selectable = true;
     bool clearOnInputNext = false;
     std::string lastInput;
+    int backgroundTicks = 0;  // counted, not journaled: every tick has one per mode
 
     bool CanSelect() override { return selectable; }
     void OnTimerTick() override { Note("OnTimerTick"); }
+    void OnBackgroundTick() override { ++backgroundTicks; }
     void DoLCDOutput(LCD& lcd) override {
         lcd.ClearAllRows();
         lcd.AccessRow(0) << GetName();

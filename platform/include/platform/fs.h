@@ -26,6 +26,8 @@ struct FileAttributes {
     bool exists = false;
     bool isDirectory = false;
     bool readOnly = false;  // no write permission bit
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // time of the last write, in the system's own units
 };
 FileAttributes GetFileAttributes(const std::string& path);
 
@@ -47,8 +49,14 @@ std::optional<FileId> GetFileId(const std::string& path);
 // flushes it to the disk and renames it over `path` (a link is followed: its target is
 // replaced). The file then holds either its old content or the new one, never a part of it.
 // A new file gets the old one's permissions. False, with `path` untouched, on any failure
-// (a full disk, a folder without write permission).
+// (a full disk, a folder without write permission). A file marked read-only is never
+// replaced, whoever runs the program (also the superuser).
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Removes the temporary files that WriteFileAtomically left beside `path` when its process
+// ended during a write; those of another process that still runs stay. Called before this
+// process writes the file (its own leftovers are stale too: a process id is used again).
+// The number removed.
+int RemoveStaleTemporaries(const std::string& path);
 
 std::string GetCurrentDirectory();
 bool SetCurrentDirectory(const std::string& path);

@@ -19,8 +19,15 @@ void DownloadStationsThread::SetDownloadPlatform(
 }
 
 void DownloadStationsThread::MergeStations(Playlist& stations, const Playlist& fresh) {
-    stations.Add(fresh);
-    stations.MakeDistinct();
+    Playlist added;
+    for (const PlaylistItem& item : fresh.items) {
+        if (HasControlCharacters(item.uri) || HasControlCharacters(item.title)) {
+            Log() << L"Station with control characters in its address or name skipped";
+            continue;
+        }
+        added.Add(item);
+    }
+    stations.AddNew(added);
 }
 
 DownloadReport DownloadStationsThread::LastReport() const {

@@ -35,8 +35,9 @@ public:
     // The end of the last run; set before `raiseDone` is called.
     DownloadReport LastReport() const;
 
-    // Appends the new stations and drops every later entry whose address equals an earlier
-    // one, letter case ignored.
+    // Appends the new stations whose address is not in the list yet (letter case ignored);
+    // the entries already there keep their places. Stations with control characters in their
+    // address or name are skipped.
     static void MergeStations(Playlist& stations, const Playlist& fresh);
 
 protected:
