@@ -253,12 +253,12 @@ void InternetRadio::ScheduleReconnect() {
 
 void InternetRadio::DoStreamInfo(libVLCProcess& player) {
     if (!player.GetMediaInfoChanged()) return;
-    Log() << L"Station info changed";
+    LogRepeating() << L"Station info changed";
     player.GetMediaInfo(mediaInfo);
     const std::wstring nowPlaying = MediaText(kNowPlaying);
     const std::wstring title = MediaText(kTitle);
     if (!nowPlaying.empty()) {
-        Log() << L"Now playing: \"" << Generic::FilterDiac(nowPlaying) << L"\"";
+        LogRepeating() << L"Now playing: \"" << Generic::FilterDiac(nowPlaying) << L"\"";
         scroller.SetText(nowPlaying);
     } else if (!title.empty()) {
         scroller.SetText(title);
