@@ -38,11 +38,10 @@ protected:
         std::ifstream file(logPath, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
-    static std::size_t Count(const std::string& text, const std::string& part) {
-        std::size_t count = 0;
-        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-            ++count;
-        return count;
+    // True when `part` is in the log exactly once.
+    bool LoggedOnce(const std::string& part) const {
+        const std::string text = LogText();
+        return text.find(part) != std::string::npos && text.find(part) == text.rfind(part);
     }
     fs::path logPath;
 };
@@ -92,7 +91,7 @@ TEST_F(GuardTest, AThrowIsLoggedOnceWithItsPlaceAndTheCallReturnsItsFallback) {
                               }),
                       -1);
         }
-        EXPECT_EQ(Count(LogText(), c.logged), 1u) << LogText();
+        EXPECT_TRUE(LoggedOnce(c.logged)) << LogText();
     }
     EXPECT_EQ(Guarded("the timer tick", -1, [] { return 1; }), 1);
 }
@@ -107,8 +106,7 @@ TEST_F(GuardTest, AWindowProcedureThatThrowsAnswersZeroAndTheWindowLivesOn) {
         EXPECT_EQ(platform::SendMessage(window.GetHandle(), kFaultMessage + 1), 42);
     }
     HWNDWrapper::UnregisterWindowClass();
-    EXPECT_EQ(
-        Count(LogText(), "Error: row 7 of 2 (caught in a window procedure; the radio goes on)"), 1u)
+    EXPECT_TRUE(LoggedOnce("Error: row 7 of 2 (caught in a window procedure; the radio goes on)"))
         << LogText();
 }
 
@@ -123,5 +121,5 @@ TEST_F(GuardTest, AWorkerThreadThatThrowsEndsAndCanRunAgain) {
         EXPECT_FALSE(worker.IsAlive());
         EXPECT_TRUE(worker.ran);
     }
-    EXPECT_EQ(Count(LogText(), "(caught in a worker thread; the radio goes on)"), 1u) << LogText();
+    EXPECT_TRUE(LoggedOnce("(caught in a worker thread; the radio goes on)")) << LogText();
 }
