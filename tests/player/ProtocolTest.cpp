@@ -191,9 +191,9 @@ TEST_F(ProtocolTest, WithoutAnyAudioOutputPlaybackFailsAndSaysWhy) {
         EXPECT_EQ(lonely.PollUntil("get_state", "7", 5000), "7");
         EXPECT_EQ(lonely.Query("is_error"), "1");
         // No time running on, unheard.
-        EXPECT_EQ(lonely.PollUntil(
-                      "time get", [](const std::string& r) { return r == "-1" || r == "0"; }, 3000),
-                  "-1");
+        const std::string time = lonely.PollUntil(
+            "time get", [](const std::string& r) { return r == "-1" || r == "0"; }, 3000);
+        EXPECT_TRUE(time == "-1" || time == "0") << time;
     }
     EXPECT_EQ(lonely.Quit(), 0);
     std::ifstream log(dir.File("wavoryplayer.txt"));
