@@ -83,8 +83,11 @@ void OnLibVlcLog(void* self, int level, const libvlc_log_t* context, const char*
 
 void MediaEngine::OnLibVlcLine(const std::string& entry, const char* text) {
     libVlcLog_(entry);
-    // libVLC says so only in its log: its decoder found no output to open.
-    if (std::strstr(text, "failed to create audio output")) OnAudioOutputFailed();
+    // libVLC says so only in its log: its decoder found no output to open, or the sound
+    // server went away under an open one.
+    if (std::strstr(text, "failed to create audio output") ||
+        std::strstr(text, "Connection terminated"))
+        OnAudioOutputFailed();
 }
 
 void MediaEngine::OnAudioOutputFailed() {

@@ -2,10 +2,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <thread>
 #include <regex>
 
 #include "PlayerHarness.h"
+#include "SoundServer.h"
 
 namespace playertest {
 namespace {
@@ -201,6 +203,31 @@ TEST_F(ProtocolTest, WithoutAnyAudioOutputPlaybackFailsAndSaysWhy) {
     for (std::string line; std::getline(log, line);)
         said += line == "No audio output: the playback is stopped";
     EXPECT_EQ(said, 1);
+}
+
+// The sound server gone in the middle of a playback: the same as none at all.
+TEST_F(ProtocolTest, SoundServerGoneWhilePlayingFailsThePlayback) {
+    player.Quit();
+    soundserver::SoundServer server;
+    ASSERT_TRUE(server.Started()) << "the test's own PulseAudio server did not start";
+    std::unique_ptr<Player> listener;
+    {
+        soundserver::ScopedSoundServerEnvironment environment(server);
+        listener = std::make_unique<Player>();
+    }
+    ASSERT_TRUE(listener->Started());
+    listener->Send("load_path " + TestMedia::Get().Uri("long.wav"));
+    listener->Send("play");
+    ASSERT_GT(listener->PollUntil(
+                  "time get", [](const std::string& r) { return std::atoll(r.c_str()) > 300; },
+                  10000),
+              "300")
+        << "the tone never started playing";
+    EXPECT_EQ(listener->Query("is_audio_failed"), "0");
+    ASSERT_TRUE(server.Kill());
+    EXPECT_EQ(listener->PollUntil("is_audio_failed", "1", 10000), "1");
+    EXPECT_EQ(listener->Query("get_state"), "7");
+    EXPECT_EQ(listener->Quit(), 0);
 }
 
 TEST_F(ProtocolTest, EndOfInputWithoutMutexEndsThePlayer) {
