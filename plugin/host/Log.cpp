@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <cwchar>
 #include <fstream>
 #include <locale>
-#include <cwchar>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -19,7 +19,7 @@
 namespace {
 
 std::mutex logMutex;
-std::ofstream logFile;                     // guarded by logMutex
+std::ofstream logFile;                       // guarded by logMutex
 std::optional<platform::LogLimit> logLimit;  // guarded by logMutex
 
 std::string FormatLine(const std::string& message) {
@@ -104,7 +104,8 @@ LogLine::~LogLine() {
         std::string message = platform::WideToUtf8(EscapeForLog(text_.str()));
         std::lock_guard lock(logMutex);
         if (!logFile.is_open() || !logFile || !logLimit) return;
-        auto kind = repeating_ ? platform::LogLimit::Kind::Repeating : platform::LogLimit::Kind::Own;
+        auto kind =
+            repeating_ ? platform::LogLimit::Kind::Repeating : platform::LogLimit::Kind::Own;
         std::vector<std::string> texts = logLimit->Admit(message, kind);
         for (const std::string& text : texts) logFile << text;
         if (!texts.empty()) logFile << std::flush;

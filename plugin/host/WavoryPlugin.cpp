@@ -144,7 +144,8 @@ void WavoryPlugin::OnFinalize() {
 
 void WavoryPlugin::OnTimerStatic(platform::WindowHandle, unsigned, std::uintptr_t, std::uint32_t) {
     Guarded("the timer tick", [] {
-        if (auto* plugin = static_cast<WavoryPlugin*>(OMSI2Plugin::GetInstance())) plugin->OnTimer();
+        if (auto* plugin = static_cast<WavoryPlugin*>(OMSI2Plugin::GetInstance()))
+            plugin->OnTimer();
     });
 }
 

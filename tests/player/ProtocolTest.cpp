@@ -218,10 +218,10 @@ TEST_F(ProtocolTest, SoundServerGoneWhilePlayingFailsThePlayback) {
     ASSERT_TRUE(listener->Started());
     listener->Send("load_path " + TestMedia::Get().Uri("long.wav"));
     listener->Send("play");
-    ASSERT_GT(listener->PollUntil(
-                  "time get", [](const std::string& r) { return std::atoll(r.c_str()) > 300; },
-                  10000),
-              "300")
+    ASSERT_GT(
+        listener->PollUntil(
+            "time get", [](const std::string& r) { return std::atoll(r.c_str()) > 300; }, 10000),
+        "300")
         << "the tone never started playing";
     EXPECT_EQ(listener->Query("is_audio_failed"), "0");
     ASSERT_TRUE(server.Kill());
