@@ -28,6 +28,7 @@ const CommandLoop::Command CommandLoop::kCommands[] = {
     {"parsed", false, &CommandLoop::Parsed},
     {"is_parsed", false, &CommandLoop::IsParsed},
     {"is_error", false, &CommandLoop::IsError},
+    {"is_audio_failed", false, &CommandLoop::IsAudioFailed},
     {"is_media_ended", false, &CommandLoop::IsEnded},
     {"get_info_changed", false, &CommandLoop::InfoChanged},
     {"audio_count", false, &CommandLoop::AudioCount},

@@ -60,6 +60,7 @@ private:
     void Parsed(const std::string&) { Reply(engine_.GetParsedStatus()); }
     void IsParsed(const std::string&) { Reply(engine_.IsParsed()); }
     void IsError(const std::string&) { Reply(engine_.IsError()); }
+    void IsAudioFailed(const std::string&) { Reply(engine_.IsAudioFailed()); }
     void IsEnded(const std::string&) { Reply(engine_.IsEnded()); }
     void InfoChanged(const std::string&) { Reply(engine_.IsInfoChanged()); }
     void AudioCount(const std::string&) { Reply(engine_.CountTracks(TrackKind::Audio)); }

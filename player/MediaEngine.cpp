@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "CommandLine.h"
 
@@ -64,7 +65,7 @@ MediaEngine::MediaEngine(LogLine log, LogLine libVlcLog, std::function<void()> o
 
 namespace {
 
-void OnLibVlcLog(void* data, int level, const libvlc_log_t* context, const char* format,
+void OnLibVlcLog(void* self, int level, const libvlc_log_t* context, const char* format,
                  va_list arguments) {
     if (level < LIBVLC_WARNING) return;
     char text[1024];
@@ -75,17 +76,35 @@ void OnLibVlcLog(void* data, int level, const libvlc_log_t* context, const char*
     libvlc_log_get_context(context, &module, &file, &line);
     std::string entry = std::string("[") + (module ? module : "libvlc") + "] " +
                         (level >= LIBVLC_ERROR ? "error: " : "warning: ") + OneLine(text);
-    (*static_cast<MediaEngine::LogLine*>(data))(entry);
+    static_cast<MediaEngine*>(self)->OnLibVlcLine(entry, text);
 }
 
 }  // namespace
+
+void MediaEngine::OnLibVlcLine(const std::string& entry, const char* text) {
+    libVlcLog_(entry);
+    // libVLC says so only in its log: its decoder found no output to open, or the sound
+    // server went away under an open one.
+    if (std::strstr(text, "failed to create audio output") ||
+        std::strstr(text, "Connection terminated"))
+        OnAudioOutputFailed();
+}
+
+void MediaEngine::OnAudioOutputFailed() {
+    if (audioFailed_.exchange(true)) return;
+    error_ = true;
+    // Folded like libVLC's lines: a radio that tries again and again says it once.
+    libVlcLog_("No audio output: the playback is stopped");
+    if (control_)
+        control_->Post("stop without audio output", [this] { libvlc_media_player_stop(player_); });
+}
 
 bool MediaEngine::Start(const std::vector<std::string>& vlcArguments) {
     std::vector<const char*> argv;
     for (const std::string& argument : vlcArguments) argv.push_back(argument.c_str());
     instance_ = libvlc_new(static_cast<int>(argv.size()), argv.data());
     if (!instance_) return false;
-    if (libVlcLog_) libvlc_log_set(instance_, OnLibVlcLog, &libVlcLog_);
+    if (libVlcLog_) libvlc_log_set(instance_, OnLibVlcLog, this);
     control_ = std::make_unique<ControlThread>(
         kStuckLimit,
         [this](const std::string& call) {
@@ -180,6 +199,7 @@ void MediaEngine::Load(const std::string& location, const std::string& optionTex
         ReplaceMedia(media, optionText);
     }
     error_ = false;
+    audioFailed_ = false;
     infoChanged_ = false;
 }
 
@@ -402,6 +422,7 @@ void MediaEngine::Play() {
         error_ = true;
         return;
     }
+    audioFailed_ = false;
     control_->Post("play", [this] { libvlc_media_player_play(player_); });
     PostApplyAudio();
 }
@@ -465,6 +486,7 @@ int MediaEngine::GetParsedStatus() {
 int MediaEngine::GetState() {
     std::lock_guard<std::mutex> guard(lock_);
     if (rejected_.loaded) return rejected_.playAsked ? kStateError : kStateNothing;
+    if (audioFailed_) return kStateError;
     return current_ ? static_cast<int>(libvlc_media_get_state(current_)) : -1;
 }
 

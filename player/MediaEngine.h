@@ -97,9 +97,16 @@ public:
 
     bool IsParsed() const { return parsed_; }
     bool IsError() const { return error_; }
+    // The playback asked for last could open no audio output (no sound server, no device).
+    // libVLC would play on, silent, with a running time: the player stops such a playback and
+    // reports it failed ("get_state" 7, "is_error" 1) until the next load or play.
+    bool IsAudioFailed() const { return audioFailed_; }
     bool IsEnded() const { return ended_; }
     void ResetEnded() { ended_ = false; }
     bool IsInfoChanged() const { return infoChanged_; }
+
+    // libVLC's log callback hands each warning or error here: `entry` as logged, `text` as said.
+    void OnLibVlcLine(const std::string& entry, const char* text);
 
     // libVLC's own version as "major.minor.revision.extra".
     static std::string LibVlcVersion();
@@ -131,6 +138,7 @@ private:
     void ReadPlayerValuesIfIdle();
 
     static void OnPlayerEvent(const libvlc_event_t* event, void* self);
+    void OnAudioOutputFailed();
     static void OnMetaChanged(const libvlc_event_t* event, void* self);
     static void OnParsedChanged(const libvlc_event_t* event, void* self);
 
@@ -151,6 +159,7 @@ private:
 
     std::atomic<bool> parsed_{false};
     std::atomic<bool> error_{false};
+    std::atomic<bool> audioFailed_{false};
     std::atomic<bool> ended_{false};
     std::atomic<bool> infoChanged_{false};
 

@@ -1,13 +1,12 @@
 #include "PlayerLog.h"
 
-#include <algorithm>
-
 #include "platform/error_capture.h"
 #include "platform/fs.h"
 
 namespace player {
 
-PlayerLog::PlayerLog() = default;
+PlayerLog::PlayerLog()
+    : limit_(kMaxBytes, kOwnReserve, [](const std::string& message) { return message + '\n'; }) {}
 
 PlayerLog::~PlayerLog() { Close(); }
 
@@ -27,57 +26,24 @@ void PlayerLog::Open() {
 
 void PlayerLog::Write(const std::string& line) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!file_) return;
-    ReportLeftOut();
-    Emit(line, Source::Own);
+    if (file_) Put(limit_.Admit(line, platform::LogLimit::Kind::Own));
 }
 
 void PlayerLog::WriteFolded(const std::string& line) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (!file_) return;
-    if (std::find(recent_.begin(), recent_.end(), line) != recent_.end()) {
-        ++leftOut_;
-        return;
-    }
-    recent_.push_back(line);
-    if (recent_.size() > kRecentLines) recent_.pop_front();
-    ReportLeftOut();
-    Emit(line, Source::Library);
+    if (file_) Put(limit_.Admit(line, platform::LogLimit::Kind::Repeating));
 }
 
-void PlayerLog::ReportLeftOut() {
-    if (leftOut_ == 0) return;
-    long long count = leftOut_;
-    leftOut_ = 0;
-    Emit("(" + std::to_string(count) + " lines like recent ones left out)", Source::Own);
-}
-
-namespace {
-constexpr const char kLibraryFullNote[] = "Log size limit near; later library lines are dropped";
-constexpr const char kFullNote[] = "Log size limit reached; later lines are dropped";
-}  // namespace
-
-void PlayerLog::Emit(const std::string& line, Source source) {
-    if (full_ || (source == Source::Library && libraryFull_)) return;
-    // Each limit keeps room for the note that it has been reached.
-    std::size_t limit = kMaxBytes - sizeof kFullNote;
-    if (source == Source::Library) limit -= kOwnReserve;
-    std::string withEnd = line + '\n';
-    if (written_ + withEnd.size() > limit) {
-        bool own = source == Source::Own;
-        (own ? full_ : libraryFull_) = true;
-        withEnd = std::string(own ? kFullNote : kLibraryFullNote) + '\n';
-    }
-    written_ += withEnd.size();
-    std::fwrite(withEnd.data(), 1, withEnd.size(), file_);
-    std::fflush(file_);
+void PlayerLog::Put(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts) std::fwrite(text.data(), 1, text.size(), file_);
+    if (!texts.empty()) std::fflush(file_);
 }
 
 void PlayerLog::Close() {
     capture_.reset();  // hands on what standard error still holds
     std::lock_guard<std::mutex> guard(lock_);
     if (!file_) return;
-    ReportLeftOut();
+    Put(limit_.Finish());
     std::fclose(file_);
     file_ = nullptr;
 }

@@ -4,18 +4,17 @@
 // threads; each is flushed at once.
 //
 // A player left running without a sound server would otherwise fill the disk with the same
-// few messages: lines from libVLC and standard error that were written lately are counted
-// instead of written again, and the file never grows beyond kMaxBytes. Library lines stop
-// first, kOwnReserve short of the limit, so that the player's own lines (why it ends) still
-// get in after library noise has filled the file. When the file cannot be opened the lines
-// are lost and the player works on.
+// few messages: lines from libVLC and standard error are folded and the file is capped at
+// kMaxBytes (platform/log_limit.h), library lines stopping kOwnReserve short of it. When the
+// file cannot be opened the lines are lost and the player works on.
 #pragma once
 #include <cstddef>
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "platform/log_limit.h"
 
 namespace platform {
 class ErrorCapture;
@@ -27,8 +26,6 @@ class PlayerLog {
 public:
     static constexpr const char* kFileName = "wavoryplayer.txt";
     static constexpr std::size_t kMaxBytes = 1024 * 1024;
-    // How many different recent lines are remembered for folding.
-    static constexpr std::size_t kRecentLines = 64;
     // Room that library lines leave for the player's own.
     static constexpr std::size_t kOwnReserve = 64 * 1024;
 
@@ -43,18 +40,12 @@ public:
     void Close();
 
 private:
-    enum class Source { Own, Library };
-    // Need lock_.
-    void Emit(const std::string& line, Source source);
-    void ReportLeftOut();
+    // Needs lock_.
+    void Put(const std::vector<std::string>& texts);
 
     std::mutex lock_;
     std::FILE* file_ = nullptr;
-    std::size_t written_ = 0;
-    bool full_ = false;
-    bool libraryFull_ = false;
-    std::deque<std::string> recent_;
-    long long leftOut_ = 0;
+    platform::LogLimit limit_;
     std::unique_ptr<platform::ErrorCapture> capture_;
 };
 

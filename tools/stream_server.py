@@ -12,6 +12,8 @@ Paths:
   /station<N>?drop=S     the same, but the connection is closed after S seconds
   /station<N>?drop=S&down=D   and then the station answers 503 for D seconds, as a server
                          that restarts
+  /station<N>?stall=S    the same, but after S seconds nothing more is sent while the
+                         connection stays open, until the client closes it
   /silent                accepts the request and never answers
   /stop                  ends the server (from 127.0.0.1 only, which is all it serves)
 
@@ -24,6 +26,7 @@ import argparse
 import http.server
 import math
 import os
+import select
 import socketserver
 import struct
 import sys
@@ -113,7 +116,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     self.send_error(503)
                     return
                 drop = float(query["drop"][0]) if "drop" in query else None
-                self.stream(self.stations[number - 1], drop)
+                stall = float(query["stall"][0]) if "stall" in query else None
+                self.stream(self.stations[number - 1], drop if stall is None else stall)
+                if stall is not None:
+                    self.hold_open()
                 if drop is not None and "down" in query:
                     with self.down_lock:
                         self.down_until[number] = time.monotonic() + float(query["down"][0])
@@ -159,6 +165,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             ahead = sent / (RATE * 2) - (time.monotonic() - start) - LEAD_SECONDS
             if ahead > 0:
                 time.sleep(ahead)
+
+    def hold_open(self):
+        """Sends nothing and keeps the connection until the client closes it."""
+        self.wfile.flush()
+        while True:
+            readable, _, _ = select.select([self.connection], [], [], 1.0)
+            if readable and not self.connection.recv(4096):
+                return
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "host/Guard.h"
+
 BasicThread::~BasicThread() { Join(); }
 
 void BasicThread::Launch() {
@@ -29,6 +31,6 @@ void BasicThread::Join() {
 
 void BasicThread::ThreadStart() {
     running_ = true;
-    Entry();
+    Guarded("a worker thread", [this] { Entry(); });
     running_ = false;
 }

@@ -60,6 +60,7 @@ int libVLCProcess::GetMediaParsedState() { return QueryInt("parsed", -1); }
 bool libVLCProcess::GetMediaParsedTotally() { return QueryFlag("is_parsed"); }
 bool libVLCProcess::IsMediaEnded() { return QueryFlag("is_media_ended"); }
 bool libVLCProcess::GetErrorState() { return QueryFlag("is_error"); }
+bool libVLCProcess::IsAudioFailed() { return QueryFlag("is_audio_failed"); }
 bool libVLCProcess::GetMediaInfoChanged() { return QueryFlag("get_info_changed"); }
 int libVLCProcess::GetAudioCount() { return QueryInt("audio_count", -1); }
 int libVLCProcess::GetTrack() { return QueryInt("track get", -1); }

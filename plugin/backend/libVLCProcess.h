@@ -40,6 +40,8 @@ public:
     bool GetMediaParsedTotally();
     bool IsMediaEnded();
     bool GetErrorState();
+    // The last playback failed for want of an audio output (no sound server, no device).
+    bool IsAudioFailed();
     bool GetMediaInfoChanged();
     int GetAudioCount();
     int GetTrack();

@@ -1,5 +1,6 @@
 #include "config/HWNDWrapper.h"
 
+#include "host/Guard.h"
 #include "platform/dialog.h"
 
 // Never destroyed: wrappers owned by the plugin object are destroyed while the library unloads,
@@ -109,7 +110,8 @@ platform::LResult HWNDWrapper::StaticWndProc(platform::WindowHandle hwnd, unsign
                                              platform::WParam wParam, platform::LParam lParam) {
     auto found = hWndMap.find(hwnd);
     if (found == hWndMap.end()) return platform::DefaultWindowProc(hwnd, message, wParam, lParam);
-    return found->second->WndProc(hwnd, message, wParam, lParam);
+    return Guarded("a window procedure", platform::LResult{0},
+                   [&] { return found->second->WndProc(hwnd, message, wParam, lParam); });
 }
 
 bool HWNDWrapper::RegisterWindowClass() {
@@ -139,5 +141,6 @@ platform::LResult HWNDDialogWrapper::StaticDialogProc(platform::WindowHandle hwn
     }
     auto found = hWndDlgMap.find(hwnd);
     if (found == hWndDlgMap.end()) return 0;
-    return found->second->DialogProc(hwnd, message, wParam, lParam);
+    return Guarded("a dialog procedure", platform::LResult{0},
+                   [&] { return found->second->DialogProc(hwnd, message, wParam, lParam); });
 }

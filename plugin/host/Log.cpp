@@ -4,20 +4,28 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <cwchar>
 #include <fstream>
 #include <locale>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "platform/fs.h"
 #include "platform/local_time.h"
+#include "platform/log_limit.h"
 #include "platform/utf8.h"
 #include "radio/TextHelpers.h"
 
 namespace {
 
 std::mutex logMutex;
-std::ofstream logFile;  // guarded by logMutex
+std::ofstream logFile;                       // guarded by logMutex
+std::optional<platform::LogLimit> logLimit;  // guarded by logMutex
+
+std::string FormatLine(const std::string& message) {
+    return platform::WideToUtf8(print_time()) + message + "\n";
+}
 
 void OpenLog(const std::string& path) {
     std::lock_guard lock(logMutex);
@@ -31,6 +39,7 @@ void OpenLog(const std::string& path) {
     }
     errno = 0;
     logFile.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
+    logLimit.emplace(LogLine::kMaxBytes, LogLine::kOwnReserve, &FormatLine);
     if (logFile) {
         logFile << "\xEF\xBB\xBF" << std::flush;
         return;
@@ -69,10 +78,45 @@ LogLine& LogLine::operator<<(const std::string& narrow) {
     return *this;
 }
 
+std::wstring EscapeForLog(const std::wstring& text) {
+    std::wstring escaped;
+    std::size_t length = 0;
+    for (wchar_t c : text) {
+        if (length++ == LogLine::kMaxLineLength) {
+            escaped += L" [" + std::to_wstring(text.size() - LogLine::kMaxLineLength) +
+                       L" characters more]";
+            break;
+        }
+        if (c == L'\n') {
+            escaped += L"\\n";
+        } else if (c == L'\r') {
+            escaped += L"\\r";
+        } else if (c == L'\t') {
+            escaped += L"\\t";
+        } else if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029) {
+            wchar_t code[12];
+            std::swprintf(code, 12, c < 0x100 ? L"\\x%02X" : L"\\u%04X", static_cast<unsigned>(c));
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 LogLine::~LogLine() {
-    // Valid UTF-8 whatever the text holds: bytes of a file name that are not UTF-8 show as U+FFFD.
-    std::string line = platform::WideToUtf8(print_time() + text_.str()) + "\n";
-    std::lock_guard lock(logMutex);
-    if (!logFile.is_open() || !logFile) return;
-    logFile << line << std::flush;
+    try {
+        // Valid UTF-8 whatever the text holds: bytes of a file name that are not UTF-8 show as
+        // U+FFFD.
+        std::string message = platform::WideToUtf8(EscapeForLog(text_.str()));
+        std::lock_guard lock(logMutex);
+        if (!logFile.is_open() || !logFile || !logLimit) return;
+        auto kind =
+            repeating_ ? platform::LogLimit::Kind::Repeating : platform::LogLimit::Kind::Own;
+        std::vector<std::string> texts = logLimit->Admit(message, kind);
+        for (const std::string& text : texts) logFile << text;
+        if (!texts.empty()) logFile << std::flush;
+    } catch (...) {
+        // A line that cannot be made (no memory) is lost; the caller goes on.
+    }
 }

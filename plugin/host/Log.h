@@ -3,7 +3,15 @@
 // never interleave.
 //
 //   Log() << L"Plugin directory: " << path;
+//   LogRepeating() << L"Now playing: " << title;
+//
+// A line is one line whatever it holds: line breaks and other control characters in it (a
+// stream title, a name from a station directory) are written escaped ("\n", "\x1B"), and
+// overlong lines are cut. Lines that the outside can make repeat endlessly are written with
+// LogRepeating(): such a line is left out while it equals a recent one. The file is capped
+// (platform/log_limit.h); the player's log follows the same rules.
 #pragma once
+#include <cstddef>
 #include <sstream>
 #include <string>
 
@@ -15,7 +23,12 @@ std::wstring print_time();
 
 class LogLine {
 public:
-    LogLine() = default;
+    static constexpr std::size_t kMaxBytes = 2 * 1024 * 1024;
+    static constexpr std::size_t kOwnReserve = 128 * 1024;
+    // Characters of one line's message; the rest is cut.
+    static constexpr std::size_t kMaxLineLength = 1000;
+
+    explicit LogLine(bool repeating = false) : repeating_(repeating) {}
     LogLine(const LogLine&) = delete;
     LogLine& operator=(const LogLine&) = delete;
     ~LogLine();
@@ -29,7 +42,12 @@ public:
     LogLine& operator<<(const char* narrow) { return *this << std::string(narrow); }
 
 private:
+    bool repeating_;
     std::wostringstream text_;
 };
 
-inline LogLine Log() { return {}; }
+inline LogLine Log() { return LogLine(); }
+inline LogLine LogRepeating() { return LogLine(true); }
+
+// `text` as it is logged: control characters escaped, cut after kMaxLineLength characters.
+std::wstring EscapeForLog(const std::wstring& text);

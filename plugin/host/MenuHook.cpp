@@ -1,6 +1,7 @@
 #include "host/MenuHook.h"
 
 #include "host/Globals.h"
+#include "host/Guard.h"
 #include "panel/ExternalPanel.h"
 
 namespace {
@@ -11,7 +12,7 @@ platform::LResult NewOMSIMenu3Proc(platform::WindowHandle window, unsigned messa
                                    platform::WParam wParam, platform::LParam lParam) {
     if ((message == platform::WM_SHOWWINDOW || message == platform::WM_WINDOWPOSCHANGED) &&
         Generic::panel)
-        Generic::panel->UpdatePanelPos();
+        Guarded("the simulator's menu window procedure", [] { Generic::panel->UpdatePanelPos(); });
     if (!OMSIMenu3ProcOld) return platform::DefaultWindowProc(window, message, wParam, lParam);
     return platform::CallWindowProc(OMSIMenu3ProcOld, window, message, wParam, lParam);
 }

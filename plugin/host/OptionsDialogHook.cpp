@@ -1,6 +1,7 @@
 #include "host/OptionsDialogHook.h"
 
 #include "config/SettingsDialog.h"
+#include "host/Guard.h"
 #include "host/Log.h"
 #include "platform/dialog.h"
 
@@ -52,13 +53,15 @@ bool Install(platform::WindowHandle options, SettingsDialog* dialog) {
     return true;
 }
 
-platform::LResult NewOMSIOptionsProc(platform::WindowHandle window, unsigned message,
-                                     platform::WParam wParam, platform::LParam lParam) {
+namespace {
+
+// The plugin's part of the options dialog's procedure; true when the message is handled.
+bool OnOptionsMessage(unsigned message, platform::WParam wParam, platform::LParam lParam) {
     if (message == platform::WM_NOTIFY && IsPageChange(lParam)) {
         if (platform::TabGetCurSel(hWndOmsiOptionsTabCtrl) == tabSettingsIndex) {
             platform::ShowWindow(HostPage(), platform::SW_HIDE);
             settingsDialog->Show(platform::SW_SHOW);
-            return 0;
+            return true;
         }
         settingsDialog->Show(platform::SW_HIDE);
     } else if (message == platform::WM_SHOWWINDOW && wParam != 0 && lParam == 0) {
@@ -69,6 +72,16 @@ platform::LResult NewOMSIOptionsProc(platform::WindowHandle window, unsigned mes
         Log() << L"OMSI settings dialog OK clicked, applying plugin settings";
         settingsDialog->Apply();
     }
+    return false;
+}
+
+}  // namespace
+
+platform::LResult NewOMSIOptionsProc(platform::WindowHandle window, unsigned message,
+                                     platform::WParam wParam, platform::LParam lParam) {
+    if (Guarded("the options dialog's procedure", false,
+                [&] { return OnOptionsMessage(message, wParam, lParam); }))
+        return 0;
     return platform::CallWindowProc(hWndOmsiOptionsOldProc, window, message, wParam, lParam);
 }
 

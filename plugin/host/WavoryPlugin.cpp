@@ -9,6 +9,7 @@
 #include "config/Settings.h"
 #include "config/SettingsDialog.h"
 #include "host/Globals.h"
+#include "host/Guard.h"
 #include "host/HostValues.h"
 #include "host/Log.h"
 #include "host/MenuHook.h"
@@ -142,7 +143,10 @@ void WavoryPlugin::OnFinalize() {
 }
 
 void WavoryPlugin::OnTimerStatic(platform::WindowHandle, unsigned, std::uintptr_t, std::uint32_t) {
-    if (auto* plugin = static_cast<WavoryPlugin*>(OMSI2Plugin::GetInstance())) plugin->OnTimer();
+    Guarded("the timer tick", [] {
+        if (auto* plugin = static_cast<WavoryPlugin*>(OMSI2Plugin::GetInstance()))
+            plugin->OnTimer();
+    });
 }
 
 void WavoryPlugin::OnTimer() {

@@ -107,6 +107,7 @@ private:
     void DoWaitParse(libVLCProcess& player, bool loadedThisTick);
     int ReadParseStatus(libVLCProcess& player, bool loadedThisTick);
     void DoPlayPauseSeekEvents(libVLCProcess& player, int state);
+    void ClearTrackInfo();
     void DoGetInfo(libVLCProcess& player);
     void DoNextInfo();
     void DoShowInfo();

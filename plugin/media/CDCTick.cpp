@@ -55,7 +55,7 @@ void CDC::OnTimerTick() {
 }
 
 void CDC::DoLoadDisc(libVLCProcess& player) {
-    scroller.SetText(L"");
+    ClearTrackInfo();
     emptyDisc = trayOpen = errorShown = loadFailed = false;
     player.Stop();
     Log() << L"Loading CD " << static_cast<int>(discNumber);
@@ -76,6 +76,7 @@ void CDC::DoLoadDisc(libVLCProcess& player) {
 
 void CDC::DoEject(libVLCProcess& player) {
     player.Stop();
+    ClearTrackInfo();
     trayOpen = true;
     errorShown = emptyDisc = loadFailed = false;
     playlist.Clear();

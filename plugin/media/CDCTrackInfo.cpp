@@ -16,6 +16,14 @@ void CDC::DoGetInfo(libVLCProcess& player) {
     Set(NextInfo);
 }
 
+// A disc that is loaded again, empty or gone shows nothing of the last track.
+void CDC::ClearTrackInfo() {
+    mediaInfo.clear();
+    infoIndex = -1;
+    Clear(GetInfo | NextInfo | ShowInfo);
+    scroller.SetText(L"");
+}
+
 int CDC::FindNextInfoIndex(const std::vector<std::string>& values, int current) {
     const int count = static_cast<int>(values.size());
     int index = current;

@@ -146,6 +146,7 @@ void InternetRadio::SwitchStation(int target, bool keepInRange, bool direct) {
     stationZeroSkipped = false;
     reconnecting = false;
     reconnectWaiting = false;
+    resumeReconnect = false;
     reconnectDelaySec = 1;
     RaiseActions(LoadStation);
 }
@@ -168,9 +169,22 @@ void InternetRadio::OnChangeMode() {
     streamLive = false;
     reconnecting = false;
     reconnectWaiting = false;
+    resumeReconnect = false;
 }
 
 void InternetRadio::OnGamePause(bool paused) {
+    if (paused && reconnecting) {
+        CancelReconnect();
+        resumeReconnect = true;
+        return;
+    }
+    if (!paused && resumeReconnect) {
+        resumeReconnect = false;
+        Log() << L"Reconnecting station " << currentStation;
+        reconnecting = true;
+        RaiseActions(LoadStation);
+        return;
+    }
     const int state = Generic::process ? Generic::process->GetState() : -1;
     if (paused && state != kStateStopped) RaiseActions(StopPlay);
     if (!paused && state == kStateStopped) RaiseActions(StartPlay);

@@ -111,6 +111,7 @@ private:
     void DoTogglePause(int state);
     void DoResponseTimeout();
     void DoPlayingConfirmed(int state);
+    void DoStallWatch(libVLCProcess& player, int state);
     void DoReconnect(int state);
     void DoStreamInfo(libVLCProcess& player);
     void DoIntro();
@@ -128,6 +129,8 @@ private:
     std::wstring CurrentAddress();
     void LoadAddress(libVLCProcess& player, const std::wstring& address);
     void ScheduleReconnect();
+    // A pause or `5` ends the trying: no attempt that is waiting or under way plays.
+    void CancelReconnect();
     void SaveStations();
 
     bool OnMenuEnter();
@@ -191,4 +194,9 @@ private:
     int reconnectDelaySec = 1;
     ClockWrapper reconnectTimer;
     ClockWrapper stableTimer{30.0f};  // a stream that plays this long resets the back-off
+    bool resumeReconnect = false;     // a game pause cancelled trying; its end tries again
+    // Watching a live stream's time for a stall.
+    int lastPlayTime = -1;
+    ClockWrapper progressTimer{1.0f};
+    ClockWrapper stallTimer;
 };

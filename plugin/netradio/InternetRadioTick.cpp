@@ -19,6 +19,8 @@ constexpr int kStateError = 7;
 constexpr int kParsedDone = 4;
 constexpr int kParsePending = 0;
 constexpr int kMaxReconnectDelaySec = 30;
+// A stream whose time stands still this long while the player says "playing" has stalled.
+constexpr float kStallSec = 10.0f;
 constexpr std::size_t kTitle = 0;
 constexpr std::size_t kNowPlaying = 12;
 }  // namespace
@@ -41,6 +43,7 @@ void InternetRadio::OnTimerTick() {
     if (Has(DownloadDone)) DoDownloadDone();
     DoResponseTimeout();
     DoPlayingConfirmed(state);
+    if (player) DoStallWatch(*player, state);
     DoReconnect(state);
     if (player) DoStreamInfo(*player);
     DoIntro();
@@ -146,6 +149,11 @@ void InternetRadio::DoStartPlay(libVLCProcess& player) {
 
 void InternetRadio::DoTogglePause(int state) {
     Clear(TogglePause);
+    resumeReconnect = false;
+    if (reconnecting) {  // the station is off the air: `5` stops trying
+        CancelReconnect();
+        return;
+    }
     if (state == kStatePlaying) RaiseActions(StopPlay);
     if (state == kStateStopped) RaiseActions(StartPlay);
 }
@@ -173,6 +181,9 @@ void InternetRadio::DoPlayingConfirmed(int state) {
     }
     streamLive = true;
     stableTimer.Start();
+    lastPlayTime = -1;
+    stallTimer.SetTickPoint(kStallSec);
+    stallTimer.Start();
     TakeStationNameFromStream();
     if (reconnecting) {
         Log() << L"Reconnected to station " << currentStation;
@@ -203,6 +214,38 @@ void InternetRadio::DoReconnect(int state) {
     }
 }
 
+// The server of a stalled stream keeps the connection open but sends nothing: the player stays
+// in its playing state while its time stands still. Such a stream is stopped and counts as
+// dropped. The time is asked for once a second.
+void InternetRadio::DoStallWatch(libVLCProcess& player, int state) {
+    if (!streamLive || !wantPlaying || state != kStatePlaying || !progressTimer.Tick()) return;
+    progressTimer.Start();
+    const int time = player.GetTime();
+    if (time != lastPlayTime) {
+        lastPlayTime = time;
+        stallTimer.Start();
+        return;
+    }
+    if (!stallTimer.Tick()) return;
+    Log() << L"Stream of station " << currentStation << L" stalled";
+    player.Stop();
+    streamLive = false;
+    if (!Settings::reconnectStreams) return;
+    reconnecting = true;
+    ScheduleReconnect();
+}
+
+void InternetRadio::CancelReconnect() {
+    Log() << L"Reconnecting station " << currentStation << L" cancelled";
+    reconnecting = false;
+    reconnectWaiting = false;
+    reconnectDelaySec = 1;
+    awaitingResponse = false;
+    startRequested = false;
+    Clear(LoadStation | AwaitParse | StartPlay);
+    RaiseActions(StopPlay);
+}
+
 void InternetRadio::ScheduleReconnect() {
     Log() << L"Reconnecting station " << currentStation << L" in " << reconnectDelaySec << L" s";
     reconnectWaiting = true;
@@ -213,12 +256,12 @@ void InternetRadio::ScheduleReconnect() {
 
 void InternetRadio::DoStreamInfo(libVLCProcess& player) {
     if (!player.GetMediaInfoChanged() || !streamLoaded) return;
-    Log() << L"Station info changed";
+    LogRepeating() << L"Station info changed";
     player.GetMediaInfo(mediaInfo);
     const std::wstring nowPlaying = MediaText(kNowPlaying);
     const std::wstring title = MediaText(kTitle);
     if (!nowPlaying.empty()) {
-        Log() << L"Now playing: \"" << Generic::FilterDiac(nowPlaying) << L"\"";
+        LogRepeating() << L"Now playing: \"" << Generic::FilterDiac(nowPlaying) << L"\"";
         scroller.SetText(nowPlaying);
     } else if (!title.empty()) {
         scroller.SetText(title);

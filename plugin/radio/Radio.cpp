@@ -174,6 +174,7 @@ void Radio::DoRadioLogic() {
     DoVolume();
     if (volumeClock.Tick() && status == Volume) status = Normal;
     DoGamePause();
+    DoAudioOutputCheck();
     DoOverlay();
     DoPanelLights();
 }
@@ -209,6 +210,29 @@ void Radio::DoGamePause() {
         if (RazorOraeClass* mode = modeManager.GetCurrentMode()) mode->OnGamePause(gamePause);
     }
     lastGamePause = gamePause;
+}
+
+// A player without an audio output stops what it was asked to play and reports a failure: the
+// driver is told why, not shown an error of the medium, and the log says it once until
+// something plays again.
+void Radio::DoAudioOutputCheck() {
+    constexpr int kStateError = 7;
+    constexpr int kWorkingTicks = 20;  // what plays this long is heard
+    const bool newFailure = playerState == kStateError && previousPlayerState != kStateError;
+    previousPlayerState = playerState;
+    if (newFailure && Generic::process && Generic::process->IsAudioFailed()) {
+        if (!audioMissing) Log() << L"No audio output: no sound server or audio device can be used";
+        audioMissing = true;
+        audioWorkingTicks = 0;
+    }
+    audioWorkingTicks = playerState == kStatePlaying ? audioWorkingTicks + 1 : 0;
+    if (audioMissing && audioWorkingTicks >= kWorkingTicks) {
+        Log() << L"Audio output works again";
+        audioMissing = false;
+    }
+    if (!audioMissing) return;
+    lcd.ClearRow(1);
+    lcd.AccessRow(1) << L"NO AUDIO OUTPUT";
 }
 
 void Radio::DoOverlay() {

@@ -80,6 +80,7 @@ private:
     void DoMediaKey();
     void DoVolume();
     void DoGamePause();
+    void DoAudioOutputCheck();
     void DoOverlay();
     void DoPanelLights();
     void DoCheckForBackendCrash();
@@ -104,6 +105,10 @@ private:
     KeyInputSource inputSources[2];
     std::vector<TrackInfo> trackInfo;
     int playerState = -1;
+    int previousPlayerState = -1;
+    // No audio output could be opened; shown until something has played for a while.
+    bool audioMissing = false;
+    int audioWorkingTicks = 0;
     int playingTicks = 0;  // ticks since playback began, counted up to the second refresh
     PanelLights* panelLights = nullptr;
 

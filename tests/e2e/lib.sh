@@ -30,3 +30,26 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
+
+# start_stream_server WORK [stream_server.py options...]: starts the test radio on a free port
+# of 127.0.0.1 in the background; sets `server` to its process id and `base` to its address.
+start_stream_server() {
+    local work="$1"
+    shift
+    python3 "$SOURCE_DIR/tools/stream_server.py" --port 0 --port-file "$work/port" "$@" &
+    server=$!
+    for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
+    base="http://127.0.0.1:$(cat "$work/port")"
+}
+
+# sim_and_work_dirs NAME: sets `dir` (a copy of the simulator directory), `files` (its plugin
+# files), `work` (a scratch folder) and a trap that at exit ends `server` and the script's
+# background jobs and removes both folders (kept when KEEP is set).
+sim_and_work_dirs() {
+    dir="$(make_sim_dir)"
+    files="$dir/plugins/wavory_files"
+    work="$(mktemp -d "/tmp/wavory-$1.XXXXXX")"
+    server=""
+    trap 'for job in $server $(jobs -p); do kill "$job" 2>/dev/null || true; done
+          [ -n "${KEEP:-}" ] || rm -rf "$dir" "$work"' EXIT
+}

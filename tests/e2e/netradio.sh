@@ -8,22 +8,10 @@ source "$(dirname "$0")/lib.sh"
 command -v parec >/dev/null || fail "parec not found"
 pactl info >/dev/null 2>&1 || { echo "SKIP: no PulseAudio server (run under scripts/with-audio.sh)"; exit 0; }
 
-dir="$(make_sim_dir)"
-work="$(mktemp -d /tmp/wavory-netradio.XXXXXX)"
-server=""
-cleanup() {
-    for job in $server $(jobs -p); do kill "$job" 2>/dev/null || true; done
-    [ -n "${KEEP:-}" ] || rm -rf "$dir" "$work"
-}
-trap cleanup EXIT
-files="$dir/plugins/wavory_files"
+sim_and_work_dirs netradio
 
-python3 "$SOURCE_DIR/tools/stream_server.py" --port 0 --port-file "$work/port" --title-seconds 1 \
-    --page-station 3 --station 440:One --station 660:Two --station 880:Three &
-server=$!
-for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
-port="$(cat "$work/port")"
-base="http://127.0.0.1:$port"
+start_stream_server "$work" --title-seconds 1 --page-station 3 \
+    --station 440:One --station 660:Two --station 880:Three
 dead="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
 
 printf '[radio]\n%s/\n' "$base" > "$dir/options.cfg"

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "host/Descriptor.h"
 #include "host/Log.h"
@@ -144,6 +145,65 @@ TEST_F(SimulatorDirectory, LogWritesEveryCharacterAsValidUtf8) {
     EXPECT_NE(text.find("] Track \xF0\x9F\x8E\xB5 in caf\xEF\xBF\xBD from caf\xC3\xA9\n"),
               std::string::npos)
         << text;
+}
+
+// Lines without their "[date time] " prefix.
+std::vector<std::string> Messages(const std::string& text) {
+    std::vector<std::string> messages;
+    std::istringstream lines(text.substr(3));
+    for (std::string line; std::getline(lines, line);)
+        messages.push_back(line.substr(line.find("] ") + 2));
+    return messages;
+}
+
+TEST_F(SimulatorDirectory, RepeatingLinesAreFoldedAndOwnLinesKept) {
+    LoggerInitAt("wavory.log");
+    for (int i = 0; i < 5000; ++i) {
+        LogRepeating() << L"Station info changed";
+        LogRepeating() << L"Now playing: \"" << (i % 2 ? L"A" : L"B") << L"\"";
+    }
+    Log() << L"Key no. Num6 (6)";
+    Log() << L"Key no. Num6 (6)";
+    EXPECT_EQ(Messages(Read("wavory.log")),
+              (std::vector<std::string>{"Station info changed", "Now playing: \"B\"",
+                                        "(1 lines like recent ones left out)", "Now playing: \"A\"",
+                                        "(9996 lines like recent ones left out)",
+                                        "Key no. Num6 (6)", "Key no. Num6 (6)"}));
+}
+
+TEST_F(SimulatorDirectory, LogStopsAtItsCapAndKeepsRoomForOwnLines) {
+    LoggerInitAt("wavory.log");
+    const std::wstring title(900, L'x');
+    for (int i = 0; i < 5000; ++i) LogRepeating() << L"Now playing: " << i << title;
+    Log() << L"Stopping plugin";
+    for (int i = 0; i < 500; ++i) Log() << L"Key no. " << i << title;
+    const std::string text = Read("wavory.log");
+    EXPECT_LE(text.size(), LogLine::kMaxBytes);
+    EXPECT_GT(text.size(), LogLine::kMaxBytes - LogLine::kOwnReserve / 2);
+    const std::vector<std::string> messages = Messages(text);
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "Stopping plugin"), messages.end());
+    EXPECT_EQ(messages.back(), "Log size limit reached; later lines are dropped");
+}
+
+TEST_F(SimulatorDirectory, OutsideTextCannotForgeLogLines) {
+    struct Case {
+        std::wstring text;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {L"Song\n[Sun Dec 13 06:00:00 2026] Mutex creation failed.",
+         "Song\\n[Sun Dec 13 06:00:00 2026] Mutex creation failed."},
+        {L"a\r\nb\tc", "a\\r\\nb\\tc"},
+        {L"esc\x1B[2Jbell\x07", "esc\\x1B[2Jbell\\x07"},
+        {L"next\x85line\x2028sep", "next\\x85line\\u2028sep"},
+        {L"Radio X, Main Mix \u00E9", "Radio X, Main Mix \xC3\xA9"},
+        {std::wstring(1005, L'y'), std::string(1000, 'y') + " [5 characters more]"},
+    };
+    for (const Case& c : cases) {
+        LoggerInitAt("wavory.log");
+        Log() << c.text;
+        EXPECT_EQ(Messages(Read("wavory.log")), std::vector<std::string>{c.logged});
+    }
 }
 
 TEST_F(SimulatorDirectory, MainDirectoryWithAnyBytesFindsItsDescriptor) {

@@ -9,6 +9,7 @@
 #include "platform/cdrom.h"
 #include "platform/media_watch.h"
 #include "platform/named_mutex.h"
+#include "radio/ClockWrapper.h"
 #include "radio/KeyInput.h"
 #include "radio/LCD.h"
 #include "radio/Radio.h"
@@ -157,6 +158,23 @@ TEST_F(CDCTest, ADiscThatCannotBeCheckedShowsAnErrorNotAnEmptyDisc) {
     Settle();
     EXPECT_EQ(Row(1).substr(0, 9), L"CD 2 ERRO");
     EXPECT_EQ(LogText().find("NOT OK"), std::string::npos);
+}
+
+TEST_F(CDCTest, ADiscWhoseFolderIsGoneShowsEmptyWithoutTheLastTracksInformation) {
+    ASSERT_TRUE(Until([&] { return !cdc->GetInfoText().empty(); }, 15, [&] { Tick(); }));
+    fs::remove_all(root / "disc2");
+    cdc->SwitchCD(2);
+    Settle();
+    EXPECT_EQ(Row(1).substr(0, 10), L"CD 2 EMPTY");
+    // Every reading of the clock a second later: the information would have come round.
+    static std::int64_t now;
+    now = ClockWrapper::Now();
+    ClockWrapper::SetTimeSource([] { return now += 1000; });
+    for (int i = 0; i < 20; ++i) {
+        Tick();
+        EXPECT_EQ(Row(0), L"") << i;
+    }
+    ClockWrapper::SetTimeSource(nullptr);
 }
 
 TEST_F(CDCTest, TypedNumbersStayOnTheDiscAndRespectTheDiscCount) {

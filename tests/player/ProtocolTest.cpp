@@ -2,10 +2,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <thread>
 #include <regex>
 
 #include "PlayerHarness.h"
+#include "SoundServer.h"
 
 namespace playertest {
 namespace {
@@ -26,6 +28,7 @@ TEST_F(ProtocolTest, QueriesBeforeAnyLoadGiveWellFormedDefaults) {
         {"parsed", "-1"},
         {"is_parsed", "0"},
         {"is_error", "0"},
+        {"is_audio_failed", "0"},
         {"is_media_ended", "0"},
         {"get_info_changed", "0"},
         {"audio_count", "0"},
@@ -166,6 +169,65 @@ TEST_F(ProtocolTest, RepeatedLibraryMessagesDoNotGrowTheLog) {
     for (const auto& [line, count] : copies) {
         if (line.find("left out") == std::string::npos) EXPECT_LT(count, kAttempts / 2) << line;
     }
+}
+
+// With no audio output at all libVLC would play on, silent, its time running: the player stops
+// such a playback, reports it failed and says why in its log once, however often it is asked.
+TEST_F(ProtocolTest, WithoutAnyAudioOutputPlaybackFailsAndSaysWhy) {
+    player.Quit();
+    const char* server = std::getenv("PULSE_SERVER");
+    std::string saved = server ? server : "";
+    const char* arguments = std::getenv("WAVORY_PLAYER_VLC_ARGS");
+    std::string savedArguments = arguments ? arguments : "";
+    ::setenv("PULSE_SERVER", ("unix:" + dir.File("no-server")).c_str(), 1);
+    ::setenv("WAVORY_PLAYER_VLC_ARGS", "--aout=pulse", 1);  // no fallback to a sound card
+    Player lonely;  // the child takes the environment as it is now
+    server ? ::setenv("PULSE_SERVER", saved.c_str(), 1) : ::unsetenv("PULSE_SERVER");
+    arguments ? ::setenv("WAVORY_PLAYER_VLC_ARGS", savedArguments.c_str(), 1)
+              : ::unsetenv("WAVORY_PLAYER_VLC_ARGS");
+    ASSERT_TRUE(lonely.Started());
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        lonely.Send("load_path " + TestMedia::Get().Uri("long.wav"));
+        lonely.Send("play");
+        EXPECT_EQ(lonely.PollUntil("is_audio_failed", "1", 10000), "1") << attempt;
+        EXPECT_EQ(lonely.PollUntil("get_state", "7", 5000), "7");
+        EXPECT_EQ(lonely.Query("is_error"), "1");
+        // No time running on, unheard.
+        const std::string time = lonely.PollUntil(
+            "time get", [](const std::string& r) { return r == "-1" || r == "0"; }, 3000);
+        EXPECT_TRUE(time == "-1" || time == "0") << time;
+    }
+    EXPECT_EQ(lonely.Quit(), 0);
+    std::ifstream log(dir.File("wavoryplayer.txt"));
+    int said = 0;
+    for (std::string line; std::getline(log, line);)
+        said += line == "No audio output: the playback is stopped";
+    EXPECT_EQ(said, 1);
+}
+
+// The sound server gone in the middle of a playback: the same as none at all.
+TEST_F(ProtocolTest, SoundServerGoneWhilePlayingFailsThePlayback) {
+    player.Quit();
+    soundserver::SoundServer server;
+    ASSERT_TRUE(server.Started()) << "the test's own PulseAudio server did not start";
+    std::unique_ptr<Player> listener;
+    {
+        soundserver::ScopedSoundServerEnvironment environment(server);
+        listener = std::make_unique<Player>();
+    }
+    ASSERT_TRUE(listener->Started());
+    listener->Send("load_path " + TestMedia::Get().Uri("long.wav"));
+    listener->Send("play");
+    ASSERT_GT(
+        listener->PollUntil(
+            "time get", [](const std::string& r) { return std::atoll(r.c_str()) > 300; }, 10000),
+        "300")
+        << "the tone never started playing";
+    EXPECT_EQ(listener->Query("is_audio_failed"), "0");
+    ASSERT_TRUE(server.Kill());
+    EXPECT_EQ(listener->PollUntil("is_audio_failed", "1", 10000), "1");
+    EXPECT_EQ(listener->Query("get_state"), "7");
+    EXPECT_EQ(listener->Quit(), 0);
 }
 
 TEST_F(ProtocolTest, EndOfInputWithoutMutexEndsThePlayer) {

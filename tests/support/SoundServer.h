@@ -37,6 +37,8 @@ public:
     void Resume() {
         if (pid_ > 0) platform::SendProcessSignal(pid_, platform::ProcessSignal::Continue);
     }
+    // The server goes away under its clients, as a crashed one does.
+    bool Kill() { return platform::SendProcessSignal(pid_, platform::ProcessSignal::Kill); }
 
 private:
     std::string ReadLine(int timeoutMs) {
