@@ -38,6 +38,7 @@ const CommandLoop::Command CommandLoop::kCommands[] = {
     {"help", false, &CommandLoop::Help},
     {"get_info", false, &CommandLoop::Info},
     {"get_media_track_params", false, &CommandLoop::TrackList},
+    {"get_status", false, &CommandLoop::Status},
 };
 
 bool CommandLoop::Handle(std::string_view line) {
@@ -152,6 +153,18 @@ void CommandLoop::Track(const std::string& argument) {
     } else {
         engine_.SetAudioTrack(*value);
     }
+}
+
+// One line with the answers of "get_state", "parsed", "is_parsed", "is_error",
+// "is_media_ended", "get_info_changed", "time get", "len", "track get" and "vol get", in that
+// order: what a client polls every tick, in one round trip.
+void CommandLoop::Status(const std::string&) {
+    replies_ << engine_.GetState() << ' ' << engine_.GetParsedStatus() << ' '
+             << engine_.IsParsed() << ' ' << engine_.IsError() << ' ' << engine_.IsEnded() << ' '
+             << engine_.IsInfoChanged() << ' ' << engine_.GetTime() << ' '
+             << engine_.GetDuration() << ' ' << engine_.GetAudioTrack() << ' '
+             << engine_.GetVolume() << '\n';
+    replies_.flush();
 }
 
 void CommandLoop::Info(const std::string&) {

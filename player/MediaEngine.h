@@ -39,11 +39,6 @@ struct TrackParams {
 
 constexpr int kMetaFieldCount = 26;
 
-// libVLC's numbers, as the protocol reports them.
-constexpr int kStateNothing = 0;
-constexpr int kStateError = 7;
-constexpr int kParseFailed = 2;
-
 // True when the location names a scheme ("file://…", "http://…", "cdda:///…"). libVLC
 // misbehaves on anything else, up to crashing at a later load.
 bool HasScheme(const std::string& location);

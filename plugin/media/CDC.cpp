@@ -8,8 +8,6 @@
 #include "host/Log.h"
 
 namespace {
-constexpr int kPlayerPlaying = 3;
-constexpr int kPlayerPaused = 4;
 }  // namespace
 
 const int CDC::MaxInputCount[4] = {0, 3, 5, 2};
@@ -51,12 +49,12 @@ void CDC::OnGamePause(bool paused) {
     pausedByGame = paused;
     libVLCProcess* player = Generic::process;
     if (!player) return;
-    int state = player->GetState();
+    PlayerState state = player->GetState();
     if (paused) {
         if (seeking) Set(EndSeek);
         // Pausing toggles; a track still opening is held at its play instead.
-        if (state == kPlayerPlaying) Set(Pause);
-    } else if (state == kPlayerPaused || playHeld) {
+        if (state == PlayerState::Playing) Set(Pause);
+    } else if (state == PlayerState::Paused || playHeld) {
         playHeld = false;
         Set(Play);
     }

@@ -10,9 +10,6 @@
 #include "netradio/MD5.h"
 #include "netradio/StationZero.h"
 
-namespace {
-constexpr int kStateStopped = 5;
-}  // namespace
 
 InternetRadio::InternetRadio()
     : RazorOraeClass(L"Internet radio", false, false),
@@ -130,9 +127,10 @@ void InternetRadio::OnChangeMode() {
 }
 
 void InternetRadio::OnGamePause(bool paused) {
-    const int state = Generic::process ? Generic::process->GetState() : -1;
-    if (paused && state != kStateStopped) RaiseActions(StopPlay);
-    if (!paused && state == kStateStopped) RaiseActions(StartPlay);
+    const PlayerState state =
+        Generic::process ? Generic::process->GetState() : PlayerState::Unknown;
+    if (paused && state != PlayerState::Stopped) RaiseActions(StopPlay);
+    if (!paused && state == PlayerState::Stopped) RaiseActions(StartPlay);
 }
 
 void InternetRadio::OnPlayPauseKey() { RaiseActions(TogglePause); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/PlayerState.h"
 #include "media/Playlist.h"
 #include "radio/ClockWrapper.h"
 #include "radio/RazorOraeClass.h"
@@ -105,10 +106,10 @@ private:
     void DoLoadStation(libVLCProcess* player);
     void DoAwaitParse(libVLCProcess& player);
     void DoStartPlay(libVLCProcess& player);
-    void DoTogglePause(int state);
+    void DoTogglePause(PlayerState state);
     void DoResponseTimeout();
-    void DoPlayingConfirmed(int state);
-    void DoReconnect(int state);
+    void DoPlayingConfirmed(PlayerState state);
+    void DoReconnect(PlayerState state);
     void DoStreamInfo(libVLCProcess& player);
     void DoIntro();
     void DoMessageTimeouts();

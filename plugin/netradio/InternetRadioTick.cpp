@@ -12,12 +12,6 @@
 #include "radio/TextHelpers.h"
 
 namespace {
-constexpr int kStatePlaying = 3;
-constexpr int kStateStopped = 5;
-constexpr int kStateEnded = 6;
-constexpr int kStateError = 7;
-constexpr int kParsedDone = 4;
-constexpr int kParsePending = 0;
 constexpr int kMaxReconnectDelaySec = 30;
 constexpr std::size_t kTitle = 0;
 constexpr std::size_t kNowPlaying = 12;
@@ -26,7 +20,7 @@ constexpr std::size_t kNowPlaying = 12;
 void InternetRadio::OnTimerTick() {
     DoStationZeroOutcome();
     libVLCProcess* player = Generic::process;
-    const int state = player ? player->GetState() : -1;
+    const PlayerState state = player ? player->GetState() : PlayerState::Unknown;
     DoDeleteCurrent();
     if (Has(LoadStation)) DoLoadStation(player);
     if (player) {
@@ -109,7 +103,7 @@ void InternetRadio::LoadAddress(libVLCProcess& player, const std::wstring& addre
         return;
     }
     Log() << "Loading path " << *uri;
-    if (player.GetMediaParsedState() == kParsePending) player.StopParsing();
+    if (player.GetMediaParsedState() == ParseStatus::NotYet) player.StopParsing();
     player.LoadPath(*uri);
     player.DoParseLoaded();
     awaitingResponse = true;
@@ -122,7 +116,7 @@ void InternetRadio::LoadAddress(libVLCProcess& player, const std::wstring& addre
 }
 
 void InternetRadio::DoAwaitParse(libVLCProcess& player) {
-    if (player.GetMediaParsedState() != kParsedDone) return;
+    if (player.GetMediaParsedState() != ParseStatus::Done) return;
     if (Generic::radio) Generic::radio->UpdateTrackInfo();
     if (player.GetLength() == 0) {
         RaiseActions(StartPlay);
@@ -142,10 +136,10 @@ void InternetRadio::DoStartPlay(libVLCProcess& player) {
     Settings::intRadioLatestStationNo = static_cast<unsigned>(currentStation);
 }
 
-void InternetRadio::DoTogglePause(int state) {
+void InternetRadio::DoTogglePause(PlayerState state) {
     Clear(TogglePause);
-    if (state == kStatePlaying) RaiseActions(StopPlay);
-    if (state == kStateStopped) RaiseActions(StartPlay);
+    if (state == PlayerState::Playing) RaiseActions(StopPlay);
+    if (state == PlayerState::Stopped) RaiseActions(StartPlay);
 }
 
 void InternetRadio::DoResponseTimeout() {
@@ -159,8 +153,8 @@ void InternetRadio::DoResponseTimeout() {
     if (reconnecting && !reconnectWaiting) ScheduleReconnect();
 }
 
-void InternetRadio::DoPlayingConfirmed(int state) {
-    if (!startRequested || state != kStatePlaying) return;
+void InternetRadio::DoPlayingConfirmed(PlayerState state) {
+    if (!startRequested || state != PlayerState::Playing) return;
     notResponding = false;
     startRequested = false;
     introSwitched = false;
@@ -179,17 +173,17 @@ void InternetRadio::DoPlayingConfirmed(int state) {
 
 // A stream that stopped on its own while its station stays chosen is loaded again after 1 s,
 // 2 s, 4 s … at most 30 s; one that then plays for a while starts the back-off over.
-void InternetRadio::DoReconnect(int state) {
+void InternetRadio::DoReconnect(PlayerState state) {
     if (!Settings::reconnectStreams) return;
     if (streamLive && stableTimer.Tick()) reconnectDelaySec = 1;
-    const bool stopped = state == kStateStopped || state == kStateEnded || state == kStateError;
+    const bool stopped = state == PlayerState::Stopped || state == PlayerState::Ended || state == PlayerState::Error;
     if (streamLive && wantPlaying && stopped) {
         Log() << L"Stream of station " << currentStation << L" stopped";
         streamLive = false;
         reconnecting = true;
         ScheduleReconnect();
     } else if (reconnecting && !reconnectWaiting && startRequested &&
-               (state == kStateEnded || state == kStateError)) {
+               (state == PlayerState::Ended || state == PlayerState::Error)) {
         startRequested = false;  // this attempt failed after Play
         ScheduleReconnect();
     }

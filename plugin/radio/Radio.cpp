@@ -70,13 +70,44 @@ void Radio::SetStatus(std::uint32_t newStatus) {
     if (newStatus <= Volume) status = static_cast<RadioStatus>(newStatus);
 }
 
+void Radio::SetOnKeyArrived(std::function<void()> handler) {
+    onKeyArrived = std::move(handler);
+    for (KeyInputSource& source : inputSources) source.SetOnPress(onKeyArrived);
+}
+
+bool Radio::LatchMediaKey() {
+    const bool pressed = (platform::GetAsyncKeyState(platform::VK_MEDIA_PLAY_PAUSE) & 1) != 0;
+    const bool fresh = pressed && !mediaKeyLatched;
+    mediaKeyLatched = mediaKeyLatched || pressed;
+    return fresh;
+}
+
+bool Radio::PollMediaKey() {
+    if (LatchMediaKey() && onKeyArrived) onKeyArrived();
+    return mediaKeyLatched;
+}
+
+int Radio::NextTickDelayMs() const {
+    if (keyTaken || mediaKeyLatched) return 0;
+    for (const KeyInputSource& source : inputSources) {
+        if (source.IsKeyEventRandomChanged()) return 0;
+    }
+    if (!backendFailed && Generic::process && Generic::process->IsRequestPending())
+        return kRequestPollMs;
+    return kTickMs;
+}
+
 void Radio::TimerTick() {
+    keyTaken = false;
     if (backendFailed) {
-        playerState = -1;
+        playerState = PlayerState::Unknown;
         DoRadioLogic();
         return;
     }
-    playerState = Generic::process ? Generic::process->GetState() : -1;
+    // One round trip for what the tick asks; the mode's own queries answer from it until it
+    // sends the player a command.
+    playerState = Generic::process && Generic::process->Refresh() ? Generic::process->GetState()
+                                                                  : PlayerState::Unknown;
     RazorOraeClass* mode = modeManager.GetCurrentMode();
     if (mode) mode->OnTimerTick();
     DoKeyboardLogic();
@@ -87,6 +118,7 @@ void Radio::TimerTick() {
         lcd.ClearAllRows();  // no mode writes the rows, so the last overlay would stay
     }
     DoRadioLogic();
+    if (Generic::process) Generic::process->Forget();
     DoCheckForBackendCrash();
 }
 
@@ -96,6 +128,7 @@ void Radio::DoKeyboardLogic() {
     KeyCode key = source->GetKeyPressed();
     Log() << L"Key no. " << Generic::KeyStr(key) << L" (" << key << L")";
     source->SyncKeyEventRandom();
+    keyTaken = true;
 
     if (!OnKeyBefore(key)) {
         RazorOraeClass* mode = modeManager.GetCurrentMode();
@@ -174,7 +207,9 @@ void Radio::DoRadioLogic() {
 
 void Radio::DoMediaKey() {
     // Asked every tick, so a press made while the key is disabled is not acted on later.
-    bool pressed = (platform::GetAsyncKeyState(platform::VK_MEDIA_PLAY_PAUSE) & 1) != 0;
+    LatchMediaKey();
+    const bool pressed = mediaKeyLatched;
+    mediaKeyLatched = false;
     if (!pressed || !Settings::enablePlayPauseKey) return;
     Log() << L"Play/pause key pressed";
     if (RazorOraeClass* mode = modeManager.GetCurrentMode()) mode->OnPlayPauseKey();
@@ -266,7 +301,7 @@ void Radio::DoRestartBackend() {
 const TrackInfo* Radio::CurrentAudioTrack(int track) {
     if (track < 0 || track >= static_cast<int>(trackInfo.size())) return nullptr;
     const TrackInfo& info = trackInfo[track];
-    return info.type == 0 ? &info : nullptr;
+    return info.type == TrackType::Audio ? &info : nullptr;
 }
 
 bool Radio::IsStereo() {
