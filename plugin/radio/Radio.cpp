@@ -212,6 +212,7 @@ void Radio::DoMediaKey() {
     mediaKeyLatched = false;
     if (!pressed || !Settings::enablePlayPauseKey) return;
     Log() << L"Play/pause key pressed";
+    keyTaken = true;  // what the mode makes of it goes out in the next tick, at once
     if (RazorOraeClass* mode = modeManager.GetCurrentMode()) mode->OnPlayPauseKey();
 }
 

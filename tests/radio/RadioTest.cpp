@@ -231,6 +231,8 @@ TEST_F(RadioTest, KeysAskForATickAtOnceAndOneMoreAfterIt) {
     Tick();
     EXPECT_TRUE(Journaled("Internet radio:OnPlayPauseKey"));
     EXPECT_FALSE(radio->PollMediaKey());
+    EXPECT_EQ(radio->NextTickDelayMs(), 0);  // what the mode made of it goes out now
+    Tick();
     EXPECT_EQ(radio->NextTickDelayMs(), Radio::kTickMs);
 }
 
