@@ -112,23 +112,34 @@ void InternetRadio::LoadAddress(libVLCProcess& player, const std::wstring& addre
     streamLive = false;
     responseTimer.Start();
     mediaInfo.clear();
-    RaiseActions(AwaitParse);
+    // Playing starts beside the parse, not after it: both open the stream, one after the other
+    // they would take twice as long. The parse still decides whether this is a stream.
+    RaiseActions(AwaitParse | StartPlay);
 }
 
 void InternetRadio::DoAwaitParse(libVLCProcess& player) {
     if (player.GetMediaParsedState() != ParseStatus::Done) return;
-    if (Generic::radio) Generic::radio->UpdateTrackInfo();
-    if (player.GetLength() == 0) {
-        RaiseActions(StartPlay);
-    } else {
-        Log() << L"Error: This URL does not point to stream";
-    }
     Clear(AwaitParse);
+    awaitingResponse = false;
+    if (Generic::radio) Generic::radio->UpdateTrackInfo();
+    if (player.GetLength() != 0) {
+        Log() << L"Error: This URL does not point to stream";
+        player.Stop();
+        wantPlaying = false;
+        startRequested = false;
+        return;
+    }
+    // A playlist behind the address has been replaced by its first entry, which is not
+    // playing yet.
+    const PlayerState state = player.GetState();
+    if (wantPlaying && state != PlayerState::Playing && state != PlayerState::Opening &&
+        state != PlayerState::Buffering)
+        RaiseActions(StartPlay);
 }
 
 void InternetRadio::DoStartPlay(libVLCProcess& player) {
     Clear(StartPlay);
-    awaitingResponse = false;
+    if (!Has(AwaitParse)) awaitingResponse = false;  // else the parse tells whether it answers
     Log() << L"Playing...";
     player.Play();
     startRequested = true;

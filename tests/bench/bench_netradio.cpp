@@ -27,6 +27,7 @@
 
 #include "LoopbackServer.h"
 #include "MonitorListener.h"
+#include "SpreadFigures.h"
 #include "TickingRadio.h"
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
@@ -109,19 +110,6 @@ void StopPlayer() {
     Generic::process = nullptr;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void Report(benchmark::State& state, const std::vector<double>& totals) {
-    if (totals.empty()) return;
-    state.counters["median_ms"] = Median(totals);
-    state.counters["min_ms"] = *std::min_element(totals.begin(), totals.end());
-    state.counters["max_ms"] = *std::max_element(totals.begin(), totals.end());
-}
-
 // The next-station key (Num6) on the radio with the internet radio as its only mode, pressed
 // at spread moments between two timer ticks.
 void BM_StationKeyToAudible(benchmark::State& state) {
@@ -169,7 +157,7 @@ void BM_StationKeyToAudible(benchmark::State& state) {
                                  .count());
             state.SetIterationTime(totals.back() / 1000);
         }
-        Report(state, totals);
+        ReportSpread(state, totals);
         state.counters["hold_ms"] = holdMs;
         Generic::radio = nullptr;
     }
@@ -206,7 +194,7 @@ void BM_PlayerAloneToAudible(benchmark::State& state) {
         Generic::process->Stop();
     }
     StopPlayer();
-    Report(state, totals);
+    ReportSpread(state, totals);
 }
 BENCHMARK(BM_PlayerAloneToAudible)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 

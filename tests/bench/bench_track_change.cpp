@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "MonitorListener.h"
+#include "SpreadFigures.h"
 #include "TickingRadio.h"
 #include "ToneFile.h"
 #include "backend/libVLCProcess.h"
@@ -95,19 +96,6 @@ private:
     std::unique_ptr<platform::NamedMutex> mutex_;
 };
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void Report(benchmark::State& state, const std::vector<double>& totals) {
-    if (totals.empty()) return;
-    state.counters["median_ms"] = Median(totals);
-    state.counters["min_ms"] = *std::min_element(totals.begin(), totals.end());
-    state.counters["max_ms"] = *std::max_element(totals.begin(), totals.end());
-}
-
 // The directory and the listener, shared by every benchmark of the run.
 struct Bench {
     SimDirectory sim;
@@ -152,7 +140,7 @@ void BM_PlayerAloneLoadAndPlay(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));  // some steady playing
     }
     player.Stop();
-    Report(state, totals);
+    ReportSpread(state, totals);
     state.counters["open_ms"] = Median(opens);
     state.counters["playing_to_heard_ms"] = Median(afterOpen);
     state.counters["recorder_delay_ms"] = bench.listener.LatestDeliveryMs();
@@ -255,7 +243,7 @@ void RunPresses(benchmark::State& state, RadioBench& radio,
         totals.push_back(total);
         state.SetIterationTime(total / 1000);
     }
-    Report(state, totals);
+    ReportSpread(state, totals);
     state.counters["hold_ms"] = holdMs;
     state.counters["recorder_delay_ms"] = Shared().listener.LatestDeliveryMs();
 }
