@@ -20,7 +20,6 @@ constexpr std::size_t kNowPlaying = 12;
 void InternetRadio::OnTimerTick() {
     DoStationZeroOutcome();
     libVLCProcess* player = Generic::process;
-    const PlayerState state = player ? player->GetState() : PlayerState::Unknown;
     DoDeleteCurrent();
     if (Has(LoadStation)) DoLoadStation(player);
     if (player) {
@@ -32,6 +31,9 @@ void InternetRadio::OnTimerTick() {
             player->Stop();
         }
     }
+    // Asked after this tick's commands: a station loaded and started in this tick must not be
+    // judged by the state of the one before it.
+    const PlayerState state = player ? player->GetState() : PlayerState::Unknown;
     if (Has(TogglePause)) DoTogglePause(state);
     if (Has(DownloadDone)) DoDownloadDone();
     DoResponseTimeout();
@@ -166,6 +168,7 @@ void InternetRadio::DoResponseTimeout() {
 
 void InternetRadio::DoPlayingConfirmed(PlayerState state) {
     if (!startRequested || state != PlayerState::Playing) return;
+    awaitingResponse = false;  // it plays: it has answered, whatever its parse still does
     notResponding = false;
     startRequested = false;
     introSwitched = false;
