@@ -19,7 +19,9 @@
 // file and starting the decoder and the output) and "playing_to_heard_ms" (the first decoded
 // samples through the sound server to the sink). The radio's figures add "hold_ms", the longest
 // any tick kept the caller's thread; "recorder_delay_ms" is the largest delay of the recorder's
-// reads.
+// reads. The media key resumes a paused track whose next samples are already decoded and wait
+// in the sound server: its figure is the key's way through the radio and the player to the
+// sound server's resume, and may read up to 10 ms early as every figure here.
 // Run under scripts/with-audio.sh (scripts/bench.sh does) after a build.
 #include <benchmark/benchmark.h>
 
