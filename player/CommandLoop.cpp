@@ -161,8 +161,8 @@ void CommandLoop::Track(const std::string& argument) {
 // ones libVLC last reported (its time events come many times a second), so the answer never
 // waits for libVLC's player.
 void CommandLoop::Status(const std::string&) {
-    replies_ << engine_.GetState() << ' ' << engine_.GetParsedStatus() << ' '
-             << engine_.IsParsed() << ' ' << engine_.IsError() << ' ' << engine_.IsEnded() << ' '
+    replies_ << engine_.GetState() << ' ' << engine_.GetParsedStatus() << ' ' << engine_.IsParsed()
+             << ' ' << engine_.IsError() << ' ' << engine_.IsEnded() << ' '
              << engine_.IsInfoChanged() << ' ' << engine_.GetReportedTime() << ' '
              << engine_.GetDuration() << ' ' << engine_.GetReportedAudioTrack() << ' '
              << engine_.GetVolume() << '\n';

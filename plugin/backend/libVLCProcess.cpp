@@ -136,9 +136,7 @@ int libVLCProcess::GetVolume() {
     return snapshotValid_ ? snapshot_.volume : QueryInt("vol get", -1);
 }
 
-int libVLCProcess::GetLength() {
-    return snapshotValid_ ? snapshot_.lengthMs : QueryInt("len", -1);
-}
+int libVLCProcess::GetLength() { return snapshotValid_ ? snapshot_.lengthMs : QueryInt("len", -1); }
 
 PlayerState libVLCProcess::GetState() {
     if (snapshotValid_) return snapshot_.state;

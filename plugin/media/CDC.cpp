@@ -7,9 +7,6 @@
 #include "host/Globals.h"
 #include "host/Log.h"
 
-namespace {
-}  // namespace
-
 const int CDC::MaxInputCount[4] = {0, 3, 5, 2};
 
 const char* const CDC::TrackInfoPropertyStrings[26] = {

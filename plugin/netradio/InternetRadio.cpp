@@ -10,7 +10,6 @@
 #include "netradio/MD5.h"
 #include "netradio/StationZero.h"
 
-
 InternetRadio::InternetRadio()
     : RazorOraeClass(L"Internet radio", false, false),
       stationZero(std::make_unique<StationZeroResolver>()) {

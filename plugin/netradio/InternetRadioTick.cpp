@@ -190,7 +190,8 @@ void InternetRadio::DoPlayingConfirmed(PlayerState state) {
 void InternetRadio::DoReconnect(PlayerState state) {
     if (!Settings::reconnectStreams) return;
     if (streamLive && stableTimer.Tick()) reconnectDelaySec = 1;
-    const bool stopped = state == PlayerState::Stopped || state == PlayerState::Ended || state == PlayerState::Error;
+    const bool stopped =
+        state == PlayerState::Stopped || state == PlayerState::Ended || state == PlayerState::Error;
     if (streamLive && wantPlaying && stopped) {
         Log() << L"Stream of station " << currentStation << L" stopped";
         streamLive = false;

@@ -150,9 +150,9 @@ TEST_F(PlayerTest, GonePlayerYieldsDefaultsAndKeepsTheLists) {
     ASSERT_TRUE(Eventually([&] { return !client_->ReadAvailable(); }));
     EXPECT_EQ(probe::ProcessState(pid), 0);
 
-    for (auto query : {&libVLCProcess::GetTime, &libVLCProcess::GetVolume,
-                       &libVLCProcess::GetLength, &libVLCProcess::GetAudioCount,
-                       &libVLCProcess::GetTrack})
+    for (auto query :
+         {&libVLCProcess::GetTime, &libVLCProcess::GetVolume, &libVLCProcess::GetLength,
+          &libVLCProcess::GetAudioCount, &libVLCProcess::GetTrack})
         EXPECT_EQ((client_.get()->*query)(), -1);
     EXPECT_EQ(client_->GetState(), PlayerState::Unknown);
     EXPECT_EQ(client_->GetMediaParsedState(), ParseStatus::Unknown);
@@ -179,9 +179,8 @@ TEST_F(PlayerTest, StatusSnapshotAnswersUntilTheNextCommandAndTracksRequests) {
     EXPECT_EQ(client_->GetSnapshot(), nullptr);
     client_->DoParseLoaded();
     EXPECT_TRUE(client_->IsRequestPending());
-    EXPECT_TRUE(Eventually([&] {
-        return client_->Refresh() && client_->GetSnapshot()->parsed == ParseStatus::Done;
-    }));
+    EXPECT_TRUE(Eventually(
+        [&] { return client_->Refresh() && client_->GetSnapshot()->parsed == ParseStatus::Done; }));
     EXPECT_FALSE(client_->IsRequestPending());
 
     const PlayerStatus parsed = *client_->GetSnapshot();
@@ -317,10 +316,12 @@ TEST_F(PlayerTest, FrozenSoundServerNeverHoldsTheCallerAndThePlayerIsRestarted) 
     for (int attempt = 0; attempt < 5 && !hung; ++attempt) {
         Generic::process->LoadPath(ToneUri());
         Generic::process->Play();
-        if (!Eventually([] { return Generic::process->GetState() == PlayerState::Playing; })) continue;
+        if (!Eventually([] { return Generic::process->GetState() == PlayerState::Playing; }))
+            continue;
         std::this_thread::sleep_for(std::chrono::seconds(1));  // the stream's start, not a check
         Generic::process->Stop();
-        hung = !probe::WaitUntil([] { return Generic::process->GetState() == PlayerState::Stopped; }, 2000);
+        hung = !probe::WaitUntil(
+            [] { return Generic::process->GetState() == PlayerState::Stopped; }, 2000);
     }
     ASSERT_TRUE(hung) << "libVLC never hung";
     // The watchdog ends the stuck player within its limit, long before libVLC would return.

@@ -153,8 +153,8 @@ void BM_StationKeyToAudible(benchmark::State& state) {
                 state.SkipWithError("the new station was not heard");
                 break;
             }
-            totals.push_back(std::chrono::duration<double, std::milli>(listener.HeardAt() - pressed)
-                                 .count());
+            totals.push_back(
+                std::chrono::duration<double, std::milli>(listener.HeardAt() - pressed).count());
             state.SetIterationTime(totals.back() / 1000);
         }
         ReportSpread(state, totals);

@@ -257,8 +257,8 @@ void BM_NextTrackKeyToAudible(benchmark::State& state) {
     if (!radio) return;
     RunPresses(state, *radio, [&](int run, double& holdMs) {
         radio->track = NextTrack(radio->track);
-        return PressAndListen(*radio, run, TrackHz(radio->track),
-                              [&] { radio->Press(Key::Num6); }, holdMs);
+        return PressAndListen(
+            *radio, run, TrackHz(radio->track), [&] { radio->Press(Key::Num6); }, holdMs);
     });
 }
 BENCHMARK(BM_NextTrackKeyToAudible)
@@ -279,8 +279,8 @@ void BM_TypedTrackNumberToAudible(benchmark::State& state) {
             radio->Press(digit - '0');
             ticking.Tick();
         }
-        return PressAndListen(*radio, run, TrackHz(radio->track),
-                              [&] { radio->Press(Key::Enter); }, holdMs);
+        return PressAndListen(
+            *radio, run, TrackHz(radio->track), [&] { radio->Press(Key::Enter); }, holdMs);
     });
 }
 BENCHMARK(BM_TypedTrackNumberToAudible)
@@ -298,14 +298,11 @@ void BM_MediaKeyToAudible(benchmark::State& state) {
         if (!ticking.Until([&] { return ticking.Get().GetPlayerState() == PlayerState::Paused; },
                            std::chrono::seconds(5)))
             return -1.0;
-        return PressAndListen(*radio, run, TrackHz(radio->track),
-                              [&] { radio->PressMediaKey(); }, holdMs);
+        return PressAndListen(
+            *radio, run, TrackHz(radio->track), [&] { radio->PressMediaKey(); }, holdMs);
     });
 }
-BENCHMARK(BM_MediaKeyToAudible)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(kRuns);
+BENCHMARK(BM_MediaKeyToAudible)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kRuns);
 
 }  // namespace
 

@@ -411,7 +411,9 @@ TEST_F(CDCInRadioTest, GamePauseReportedBeforeTheTrackLoadsHoldsItsPlay) {
         Radio radio;
         Generic::radio = &radio;
         auto tick = [&] { radio.TimerTick(); };
-        auto state = [] { return Generic::process ? Generic::process->GetState() : PlayerState::Unknown; };
+        auto state = [] {
+            return Generic::process ? Generic::process->GetState() : PlayerState::Unknown;
+        };
         EXPECT_TRUE(Until([&] { return state() == PlayerState::Playing; }, 15, tick));
         radio.GetInputSource(0)->SendKey(Key::Num6);
         tick();  // takes the key
