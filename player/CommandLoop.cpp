@@ -39,6 +39,7 @@ const CommandLoop::Command CommandLoop::kCommands[] = {
     {"help", false, &CommandLoop::Help},
     {"get_info", false, &CommandLoop::Info},
     {"get_media_track_params", false, &CommandLoop::TrackList},
+    {"get_status", false, &CommandLoop::Status},
 };
 
 bool CommandLoop::Handle(std::string_view line) {
@@ -153,6 +154,20 @@ void CommandLoop::Track(const std::string& argument) {
     } else {
         engine_.SetAudioTrack(*value);
     }
+}
+
+// One line with the answers of "get_state", "parsed", "is_parsed", "is_error",
+// "is_media_ended", "get_info_changed", "time get", "len", "track get" and "vol get", in that
+// order: what a client polls every tick, in one round trip. The time and the track are the
+// ones libVLC last reported (its time events come many times a second), so the answer never
+// waits for libVLC's player.
+void CommandLoop::Status(const std::string&) {
+    replies_ << engine_.GetState() << ' ' << engine_.GetParsedStatus() << ' ' << engine_.IsParsed()
+             << ' ' << engine_.IsError() << ' ' << engine_.IsEnded() << ' '
+             << engine_.IsInfoChanged() << ' ' << engine_.GetReportedTime() << ' '
+             << engine_.GetDuration() << ' ' << engine_.GetReportedAudioTrack() << ' '
+             << engine_.GetVolume() << '\n';
+    replies_.flush();
 }
 
 void CommandLoop::Info(const std::string&) {

@@ -70,6 +70,7 @@ private:
     void Version(const std::string&) { Reply(kPlayerVersion); }
     void Help(const std::string&) { Reply("NAH!"); }
     void Info(const std::string&);
+    void Status(const std::string&);
     void TrackList(const std::string&);
 
     MediaEngine& engine_;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "CommandLine.h"
+#include "PlayerState.h"
 
 namespace player {
 
@@ -477,7 +478,8 @@ std::int64_t MediaEngine::GetDuration() {
 
 int MediaEngine::GetParsedStatus() {
     std::lock_guard<std::mutex> guard(lock_);
-    if (rejected_.loaded) return rejected_.parseAsked ? kParseFailed : 0;
+    if (rejected_.loaded)
+        return static_cast<int>(rejected_.parseAsked ? ParseStatus::Failed : ParseStatus::NotYet);
     return current_ ? static_cast<int>(libvlc_media_get_parsed_status(current_)) : -1;
 }
 
@@ -485,8 +487,10 @@ int MediaEngine::GetParsedStatus() {
 // over), so the current media's state is the player's.
 int MediaEngine::GetState() {
     std::lock_guard<std::mutex> guard(lock_);
-    if (rejected_.loaded) return rejected_.playAsked ? kStateError : kStateNothing;
-    if (audioFailed_) return kStateError;
+    if (rejected_.loaded)
+        return static_cast<int>(rejected_.playAsked ? PlayerState::Error
+                                                    : PlayerState::NothingSpecial);
+    if (audioFailed_) return static_cast<int>(PlayerState::Error);
     return current_ ? static_cast<int>(libvlc_media_get_state(current_)) : -1;
 }
 

@@ -39,11 +39,6 @@ struct TrackParams {
 
 constexpr int kMetaFieldCount = 26;
 
-// libVLC's numbers, as the protocol reports them.
-constexpr int kStateNothing = 0;
-constexpr int kStateError = 7;
-constexpr int kParseFailed = 2;
-
 // True when the location names a scheme ("file://…", "http://…", "cdda:///…"). libVLC
 // misbehaves on anything else, up to crashing at a later load.
 bool HasScheme(const std::string& location);
@@ -86,6 +81,10 @@ public:
     int GetAudioTrack();
     void SetAudioTrack(int track);
     int GetAudioTrackCount();
+    // The position and the audio track as libVLC's events and the control thread last
+    // reported them, without asking libVLC (which would wait for its player's lock).
+    std::int64_t GetReportedTime() const { return time_; }
+    int GetReportedAudioTrack() const { return audioTrack_; }
 
     std::int64_t GetDuration();  // of the current media, -1 when unknown or none
     int GetState();              // of the media player's media, -1 when it holds none

@@ -12,6 +12,7 @@
 #include "PanelCommands.h"
 #include "OptionsCommands.h"
 #include "Simulator.h"
+#include "host/HostVariables.h"
 #include "platform/interrupt.h"
 #include "platform/keyboard.h"
 
@@ -205,9 +206,9 @@ bool RunCommand(Simulator& simulator, const ScriptCommand& command) {
     } else if (name == "pause") {
         simulator.SetPause(a[0] == "on");
     } else if (name == "abort-input") {
-        simulator.Variable(46) = 1;
+        simulator.Variable(HostVariable::AbortInput) = 1;
     } else if (name == "start-station") {
-        simulator.Variable(47) = 1;
+        simulator.Variable(HostVariable::StartStation) = 1;
     } else if (name == "media-key") {
         platform::InjectKeyPress(platform::VK_MEDIA_PLAY_PAUSE);
     } else if (name == "dump") {

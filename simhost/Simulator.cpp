@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "host/HostVariables.h"
 #include "platform/fs.h"
 #include "platform/interrupt.h"
 #include "platform/message_box.h"
@@ -149,10 +150,10 @@ void Simulator::PressKey(int code) {
 void Simulator::DeliverKey() {
     auto now = std::chrono::steady_clock::now();
     if (keyQueue_.empty() || now < nextKeyAt_) return;
-    Variable(40) = static_cast<float>(keyQueue_.front());
+    Variable(HostVariable::KeyCode) = static_cast<float>(keyQueue_.front());
     keyQueue_.pop_front();
     eventNumber_ += 1;
-    Variable(41) = eventNumber_;
+    Variable(HostVariable::KeyEvent) = eventNumber_;
     nextKeyAt_ = now + std::chrono::milliseconds(kKeySpacingMs);
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 #include <cstdint>
 
+#include "backend/PlayerState.h"
+
 struct TrackInfo {
-    std::int32_t type = -1;            // 0 audio, 1 video, 2 text, -1 anything else
+    TrackType type = TrackType::Unknown;
     std::int32_t channelsOrWidth = 0;  // audio: channels; video: width in pixels
     std::int32_t rateOrHeight = 0;     // audio: sample rate in Hz; video: height in pixels
 };

@@ -24,25 +24,101 @@ const std::wstring& libVLCProcess::GetDefaultFileName() {
     return name;
 }
 
-void libVLCProcess::SetPathOpt(const std::string& options) { WriteLine("set_path_opt " + options); }
+void libVLCProcess::Command(const std::string& line) {
+    snapshotValid_ = false;
+    WriteLine(line);
+}
+
+void libVLCProcess::NoteRequest(bool& flag) {
+    flag = true;
+    requestedAt_ = Clock::now();
+}
+
+void libVLCProcess::SetPathOpt(const std::string& options) { Command("set_path_opt " + options); }
 
 bool libVLCProcess::LoadPath(const std::string& location) {
-    WriteLine("load_path " + location);
+    Command("load_path " + location);
+    parseRequested_ = false;  // a new medium: no parse asked for it yet
     return true;
 }
 
-void libVLCProcess::Play() { WriteLine("play"); }
-void libVLCProcess::Pause() { WriteLine("pause"); }
-void libVLCProcess::Stop() { WriteLine("stop"); }
-void libVLCProcess::FollowMutex(const std::string& name) { WriteLine("follow_mutex " + name); }
-void libVLCProcess::SetTime(int ms) { WriteLine("time set " + std::to_string(ms)); }
-void libVLCProcess::SetVolumeStep(int step) { WriteLine("vol step " + std::to_string(step)); }
-void libVLCProcess::IncrementVolume() { WriteLine("vol inc"); }
-void libVLCProcess::DecrementVolume() { WriteLine("vol dec"); }
-void libVLCProcess::IsMediaEndedReset() { WriteLine("is_media_ended_reset"); }
-void libVLCProcess::DoParseLoaded() { WriteLine("do_parse"); }
-void libVLCProcess::StopParsing() { WriteLine("stop_parse"); }
-void libVLCProcess::Quit() { WriteLine("quit"); }
+void libVLCProcess::Play() {
+    Command("play");
+    NoteRequest(startRequested_);
+}
+
+void libVLCProcess::Pause() { Command("pause"); }
+
+void libVLCProcess::Stop() {
+    Command("stop");
+    startRequested_ = false;
+}
+
+void libVLCProcess::FollowMutex(const std::string& name) { Command("follow_mutex " + name); }
+
+void libVLCProcess::SetTime(int ms) {
+    Command("time set " + std::to_string(ms));
+    NoteRequest(seekRequested_);
+}
+
+void libVLCProcess::SetVolumeStep(int step) { Command("vol step " + std::to_string(step)); }
+void libVLCProcess::IncrementVolume() { Command("vol inc"); }
+void libVLCProcess::DecrementVolume() { Command("vol dec"); }
+void libVLCProcess::IsMediaEndedReset() { Command("is_media_ended_reset"); }
+
+void libVLCProcess::DoParseLoaded() {
+    Command("do_parse");
+    NoteRequest(parseRequested_);
+}
+
+void libVLCProcess::StopParsing() {
+    Command("stop_parse");
+    parseRequested_ = false;
+}
+
+void libVLCProcess::Quit() { Command("quit"); }
+
+void libVLCProcess::NoteState(PlayerState state) {
+    // Right after "play" the state may still be the old one (stopped); these are answers.
+    if (state == PlayerState::Playing || state == PlayerState::Paused ||
+        state == PlayerState::Ended || state == PlayerState::Error || state == PlayerState::Unknown)
+        startRequested_ = false;
+}
+
+void libVLCProcess::NoteParsed(ParseStatus parsed) {
+    if (parsed != ParseStatus::NotYet) parseRequested_ = false;
+}
+
+bool libVLCProcess::IsRequestPending() const {
+    if (!parseRequested_ && !startRequested_ && !seekRequested_) return false;
+    return Clock::now() - requestedAt_ < kPendingLimit;
+}
+
+bool libVLCProcess::Refresh() {
+    snapshotValid_ = false;
+    WriteLine("get_status");
+    PlayerStatus status;
+    int values[10];
+    for (int& value : values) {
+        if (!ReadInt(value)) return false;
+    }
+    status.state = static_cast<PlayerState>(values[0]);
+    status.parsed = static_cast<ParseStatus>(values[1]);
+    status.parsedTotally = values[2] != 0;
+    status.error = values[3] != 0;
+    status.ended = values[4] != 0;
+    status.infoChanged = values[5] != 0;
+    status.timeMs = values[6];
+    status.lengthMs = values[7];
+    status.track = values[8];
+    status.volume = values[9];
+    snapshot_ = status;
+    snapshotValid_ = true;
+    NoteState(status.state);
+    NoteParsed(status.parsed);
+    seekRequested_ = false;  // the player takes a seek before it answers the next line
+    return true;
+}
 
 int libVLCProcess::QueryInt(const char* line, int fallback) {
     WriteLine(line);
@@ -52,18 +128,53 @@ int libVLCProcess::QueryInt(const char* line, int fallback) {
 
 bool libVLCProcess::QueryFlag(const char* line) { return QueryInt(line, 0) != 0; }
 
-int libVLCProcess::GetTime() { return QueryInt("time get", -1); }
-int libVLCProcess::GetVolume() { return QueryInt("vol get", -1); }
-int libVLCProcess::GetLength() { return QueryInt("len", -1); }
-int libVLCProcess::GetState() { return QueryInt("get_state", -1); }
-int libVLCProcess::GetMediaParsedState() { return QueryInt("parsed", -1); }
-bool libVLCProcess::GetMediaParsedTotally() { return QueryFlag("is_parsed"); }
-bool libVLCProcess::IsMediaEnded() { return QueryFlag("is_media_ended"); }
-bool libVLCProcess::GetErrorState() { return QueryFlag("is_error"); }
+int libVLCProcess::GetTime() {
+    return snapshotValid_ ? snapshot_.timeMs : QueryInt("time get", -1);
+}
+
+int libVLCProcess::GetVolume() {
+    return snapshotValid_ ? snapshot_.volume : QueryInt("vol get", -1);
+}
+
+int libVLCProcess::GetLength() { return snapshotValid_ ? snapshot_.lengthMs : QueryInt("len", -1); }
+
+PlayerState libVLCProcess::GetState() {
+    if (snapshotValid_) return snapshot_.state;
+    auto state = static_cast<PlayerState>(QueryInt("get_state", -1));
+    NoteState(state);
+    return state;
+}
+
+ParseStatus libVLCProcess::GetMediaParsedState() {
+    if (snapshotValid_) return snapshot_.parsed;
+    auto parsed = static_cast<ParseStatus>(QueryInt("parsed", -1));
+    NoteParsed(parsed);
+    return parsed;
+}
+
+bool libVLCProcess::GetMediaParsedTotally() {
+    return snapshotValid_ ? snapshot_.parsedTotally : QueryFlag("is_parsed");
+}
+
+bool libVLCProcess::IsMediaEnded() {
+    return snapshotValid_ ? snapshot_.ended : QueryFlag("is_media_ended");
+}
+
+bool libVLCProcess::GetErrorState() {
+    return snapshotValid_ ? snapshot_.error : QueryFlag("is_error");
+}
+
+bool libVLCProcess::GetMediaInfoChanged() {
+    return snapshotValid_ ? snapshot_.infoChanged : QueryFlag("get_info_changed");
+}
+
 bool libVLCProcess::IsAudioFailed() { return QueryFlag("is_audio_failed"); }
-bool libVLCProcess::GetMediaInfoChanged() { return QueryFlag("get_info_changed"); }
+
 int libVLCProcess::GetAudioCount() { return QueryInt("audio_count", -1); }
-int libVLCProcess::GetTrack() { return QueryInt("track get", -1); }
+
+int libVLCProcess::GetTrack() {
+    return snapshotValid_ ? snapshot_.track : QueryInt("track get", -1);
+}
 
 std::string libVLCProcess::QueryLine(const char* line, std::string& text) {
     text.clear();
@@ -91,7 +202,7 @@ static int ReadBlockCount(libVLCProcess& process, const char* query) {
 }
 
 void libVLCProcess::GetMediaInfo(std::vector<std::string>& lines) {
-    WriteLine("get_info");
+    Command("get_info");  // clears the player's info-changed flag
     int count = ReadBlockCount(*this, "get_info");
     if (count <= 0) return;
     lines.clear();
@@ -112,10 +223,10 @@ void libVLCProcess::GetMediaTrackParams(std::vector<TrackInfo>& tracks) {
     for (int i = 0; i < count && ReadWord(word); ++i) {
         TrackInfo track;
         if (word == "audio" || word == "video") {
-            track.type = word == "audio" ? 0 : 1;
+            track.type = word == "audio" ? TrackType::Audio : TrackType::Video;
             if (!ReadInt(track.channelsOrWidth) || !ReadInt(track.rateOrHeight)) break;
         } else if (word == "text") {
-            track.type = 2;
+            track.type = TrackType::Text;
         } else if (word != "unknown") {
             Log() << L"Player sent an unknown track line: " << word;
             Terminate();

@@ -1,10 +1,17 @@
 // The plugin's client of one running player program: one method per player command.
 // Queries return their default (-1, false, empty) when no reply can be read.
+//
+// Refresh asks everything a tick needs in one round trip; until the next command, the
+// queries it covers answer from that reply instead of asking the player again. Any command
+// (and any query that changes the player, such as "get_info") makes them ask again, and
+// Forget ends the snapshot, so a value is never older than the client's last command.
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "backend/BasicProcessIO.h"
+#include "backend/PlayerState.h"
 #include "backend/TrackInfo.h"
 
 class libVLCProcess : public BasicProcessIO {
@@ -35,8 +42,8 @@ public:
     int GetTime();
     int GetVolume();
     int GetLength();
-    int GetState();
-    int GetMediaParsedState();
+    PlayerState GetState();
+    ParseStatus GetMediaParsedState();
     bool GetMediaParsedTotally();
     bool IsMediaEnded();
     bool GetErrorState();
@@ -52,10 +59,33 @@ public:
     void GetMediaInfo(std::vector<std::string>& lines);
     void GetMediaTrackParams(std::vector<TrackInfo>& tracks);
 
+    // Reads the player's status in one round trip and keeps it as the snapshot; false (and no
+    // snapshot) when no full reply could be read.
+    bool Refresh();
+    void Forget() { snapshotValid_ = false; }
+    const PlayerStatus* GetSnapshot() const { return snapshotValid_ ? &snapshot_ : nullptr; }
+
+    // A parse, a start or a seek has been asked for and the player has not yet been seen to
+    // answer it (given up after kPendingLimit): the time to ask about it often.
+    bool IsRequestPending() const;
+    static constexpr std::chrono::seconds kPendingLimit{5};
+
 private:
+    using Clock = std::chrono::steady_clock;
+    void Command(const std::string& line);
+    void NoteRequest(bool& flag);
+    void NoteState(PlayerState state);
+    void NoteParsed(ParseStatus parsed);
     int QueryInt(const char* line, int fallback);
     bool QueryFlag(const char* line);
     std::string QueryLine(const char* line, std::string& text);
+
+    PlayerStatus snapshot_;
+    bool snapshotValid_ = false;
+    bool parseRequested_ = false;
+    bool startRequested_ = false;
+    bool seekRequested_ = false;
+    Clock::time_point requestedAt_{};
 };
 
 namespace Generic {

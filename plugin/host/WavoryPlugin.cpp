@@ -11,6 +11,7 @@
 #include "host/Globals.h"
 #include "host/Guard.h"
 #include "host/HostValues.h"
+#include "host/HostVariables.h"
 #include "host/Log.h"
 #include "host/MenuHook.h"
 #include "host/OMSI2Misc.h"
@@ -84,6 +85,10 @@ void WavoryPlugin::OnStart() {
     Settings::LoadINI();
     settingsDialog = new SettingsDialog(GetWindowsInstanceHandle());
     Generic::radio = new Radio();
+    // A key is taken at once, not at the timer's next turn.
+    Generic::radio->SetOnKeyArrived([this] {
+        if (active) ScheduleTick(0);
+    });
 
     for (auto& row : rowBuffer) {
         std::fill(row, row + kRowLength, L' ');
@@ -91,6 +96,7 @@ void WavoryPlugin::OnStart() {
     }
     Log() << L"Starting timer";
     timerHandle = platform::SetTimer(0, timerId, timerInterval, &WavoryPlugin::OnTimerStatic);
+    currentTimerInterval = timerInterval;
     if (Generic::NoOMSI) ShowSettingsWindow();
     CreatePanel();
     if (!Generic::NoOMSI)
@@ -142,6 +148,13 @@ void WavoryPlugin::OnFinalize() {
     Settings::SaveINI();
 }
 
+void WavoryPlugin::ScheduleTick(unsigned delayMs) {
+    if (!timerHandle || delayMs == currentTimerInterval) return;
+    platform::KillTimer(0, timerHandle);
+    timerHandle = platform::SetTimer(0, timerId, delayMs, &WavoryPlugin::OnTimerStatic);
+    currentTimerInterval = delayMs;
+}
+
 void WavoryPlugin::OnTimerStatic(platform::WindowHandle, unsigned, std::uintptr_t, std::uint32_t) {
     Guarded("the timer tick", [] {
         if (auto* plugin = static_cast<WavoryPlugin*>(OMSI2Plugin::GetInstance()))
@@ -165,23 +178,24 @@ void WavoryPlugin::OnTimer() {
         Generic::panel->SetRowText(0, rowBuffer[0]);
         Generic::panel->SetRowText(1, rowBuffer[1]);
     }
+    ScheduleTick(static_cast<unsigned>(Generic::radio->NextTickDelayMs()));
 }
 
 void WavoryPlugin::AccessStringVariable(unsigned short, wchar_t*, bool*) {}
 
 void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* written) {
     if (!started) return;
-    if (index < 40) {
+    if (index < HostVariable::RowCharacters) {
         *value = HostCharacterCode(rowBuffer[index / kRowLength][index % kRowLength]);
         *written = true;
         return;
     }
     switch (index) {
-        case 40:
+        case HostVariable::KeyCode:
             if (KeyInputSource* keys = Generic::radio ? Generic::radio->GetInputSource(0) : nullptr)
                 keys->SetKeyPressed(HostKeyCode(*value));
             break;
-        case 41:
+        case HostVariable::KeyEvent:
             if (KeyInputSource* keys = Generic::radio ? Generic::radio->GetInputSource(0) : nullptr) {
                 keys->SetKeyEventRandom(HostValueToInt(*value));
                 // The number the script holds when the plugin starts is where counting begins,
@@ -190,23 +204,23 @@ void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* writ
                 keyEventBaselineTaken = true;
             }
             break;
-        case 42:
+        case HostVariable::CancelLock:
             *value = Generic::TELVA_cancel_lock ? 1.0f : 0.0f;
             *written = true;
             break;
-        case 43:
+        case HostVariable::ConstantOne:
             *value = 1.0f;
             *written = true;
             break;
-        case 44:
+        case HostVariable::ConstantThousand:
             *value = 1000.0f;
             *written = true;
             break;
-        case 45:
+        case HostVariable::Playing:
             *value = playing ? 1.0f : 0.0f;
             *written = true;
             break;
-        case 46:
+        case HostVariable::AbortInput:
             if (*value == 0.0f) break;
             *value = 0.0f;
             *written = true;
@@ -214,7 +228,7 @@ void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* writ
             if (RazorOraeClass* mode = Generic::radio ? Generic::radio->GetModeManager()->GetCurrentMode() : nullptr)
                 mode->AbortInput();
             break;
-        case 47:
+        case HostVariable::StartStation:
             if (*value == 0.0f) break;
             *value = 0.0f;
             *written = true;
@@ -233,6 +247,8 @@ void WavoryPlugin::AccessSystemVariable(unsigned short index, float* value, bool
         Log() << L"Game started, activating radio";
         active = true;
     }
+    // Every frame: a press of the media key starts a tick at once.
+    if (index == 1 && Generic::radio) Generic::radio->PollMediaKey();
 }
 
 void WavoryPlugin::AccessTrigger(unsigned short, bool*) {}

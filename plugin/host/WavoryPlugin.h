@@ -42,10 +42,14 @@ private:
     void CreatePanel();
     // Without the simulator: the settings page in the window of class "NazwaKlasy", if any.
     void ShowSettingsWindow();
+    // Runs the next tick after `delayMs` (0: at the next turn of the message loop) and every
+    // `delayMs` from then on, until the next call.
+    void ScheduleTick(unsigned delayMs);
 
     std::uintptr_t timerHandle = 0;
     unsigned timerId = 1;
     unsigned timerInterval = 100;
+    unsigned currentTimerInterval = 100;  // shorter right after a key, or while the player works
     wchar_t rowBuffer[2][kRowLength + 1];
     bool active = false;
     bool started = false;

@@ -6,11 +6,6 @@
 #include "radio/Radio.h"
 #include "radio/TextHelpers.h"
 
-namespace {
-constexpr int kStatePlaying = 3;
-constexpr int kStatePaused = 4;
-}  // namespace
-
 AUXMode::AUXMode() : RazorOraeClass(L"AUX", false, false) {}
 
 bool AUXMode::CanSelect() { return Settings::auxEnable; }
@@ -51,8 +46,8 @@ void AUXMode::DoStop() {
 // request it leaves is carried out on the next tick.
 void AUXMode::DoToggle() {
     requests &= ~kToggle;
-    int state = Generic::process ? Generic::process->GetState() : -1;
-    requests |= (state == kStatePlaying || state == kStatePaused) ? kStop : kStart;
+    PlayerState state = Generic::process ? Generic::process->GetState() : PlayerState::Unknown;
+    requests |= (state == PlayerState::Playing || state == PlayerState::Paused) ? kStop : kStart;
 }
 
 void AUXMode::DoLCDOutput(LCD& lcd) {

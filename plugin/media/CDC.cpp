@@ -7,11 +7,6 @@
 #include "host/Globals.h"
 #include "host/Log.h"
 
-namespace {
-constexpr int kPlayerPlaying = 3;
-constexpr int kPlayerPaused = 4;
-}  // namespace
-
 const int CDC::MaxInputCount[4] = {0, 3, 5, 2};
 
 const char* const CDC::TrackInfoPropertyStrings[26] = {
@@ -51,12 +46,12 @@ void CDC::OnGamePause(bool paused) {
     pausedByGame = paused;
     libVLCProcess* player = Generic::process;
     if (!player) return;
-    int state = player->GetState();
+    PlayerState state = player->GetState();
     if (paused) {
         if (seeking) Set(EndSeek);
         // Pausing toggles; a track still opening is held at its play instead.
-        if (state == kPlayerPlaying) Set(Pause);
-    } else if (state == kPlayerPaused || playHeld) {
+        if (state == PlayerState::Playing) Set(Pause);
+    } else if (state == PlayerState::Paused || playHeld) {
         playHeld = false;
         Set(Play);
     }

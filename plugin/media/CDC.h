@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/PlayerState.h"
 #include "media/CD.h"
 #include "media/CDCPlaylistLoaderThread.h"
 #include "media/MediaWatcher.h"
@@ -102,17 +103,15 @@ private:
     void DoLoadDisc(libVLCProcess& player);
     void DoEject(libVLCProcess& player);
     void DoLoadFinished();
-    // True when it handed the player a new location.
-    bool DoStartTrack(libVLCProcess& player);
-    void DoWaitParse(libVLCProcess& player, bool loadedThisTick);
-    int ReadParseStatus(libVLCProcess& player, bool loadedThisTick);
-    void DoPlayPauseSeekEvents(libVLCProcess& player, int state);
+    void DoStartTrack(libVLCProcess& player);
+    void DoWaitParse(libVLCProcess& player);
+    void DoPlayPauseSeekEvents(libVLCProcess& player, PlayerState state);
     void ClearTrackInfo();
     void DoGetInfo(libVLCProcess& player);
     void DoNextInfo();
     void DoShowInfo();
     void DoTime(libVLCProcess& player);
-    void DoPlayerState(libVLCProcess& player, int state);
+    void DoPlayerState(libVLCProcess& player, PlayerState state);
     void DoSeeking(libVLCProcess& player);
     void DoEndOfTrack(libVLCProcess& player);
     void DoScroller();

@@ -17,8 +17,6 @@ namespace {
 // Between two questions to the checking player: short against libVLC's parse time, long
 // enough not to keep the player busy answering.
 constexpr auto kPollInterval = std::chrono::microseconds(500);
-constexpr int kParseSkipped = 1;  // then 2 failed, 3 timed out
-constexpr int kParseDone = 4;
 
 }  // namespace
 
@@ -141,17 +139,25 @@ bool CDCPlaylistLoaderThread::CheckMedia(const std::string& uri) {
     checker->DoParseLoaded();
     // A parse that was skipped, failed or timed out never reports the media as parsed: it is
     // rejected as soon as it says so, not after the whole wait.
-    int state = 0;
+    ParseStatus state = ParseStatus::NotYet;
+    auto gaveUp = [&] {
+        return state == ParseStatus::Skipped || state == ParseStatus::Failed ||
+               state == ParseStatus::TimedOut;
+    };
     auto parseEnded = [&] {
         if (checker->GetMediaParsedTotally()) return true;
         state = checker->GetMediaParsedState();
-        return state >= kParseSkipped && state < kParseDone;
+        return gaveUp();
     };
-    if (!WaitFor(parseEnded) || (state >= kParseSkipped && state < kParseDone)) return false;
-    if (!WaitFor([&] { return (state = checker->GetMediaParsedState()) > 0; })) return false;
+    if (!WaitFor(parseEnded) || gaveUp()) return false;
+    if (!WaitFor([&] {
+            state = checker->GetMediaParsedState();
+            return state != ParseStatus::NotYet && state != ParseStatus::Unknown;
+        }))
+        return false;
     int length = checker->GetLength();
     int audioTracks = checker->GetAudioCount();
-    return state == kParseDone && length > 0 && audioTracks >= 1;
+    return state == ParseStatus::Done && length > 0 && audioTracks >= 1;
 }
 
 bool CDCPlaylistLoaderThread::PlaylistAddPredicate::operator()(const PlaylistItem& item) {

@@ -1,8 +1,6 @@
 // The CD changer's timer work: one pass over the pending events in a fixed order, then the
 // clock, the player's state, seeking, the end of a track, the track info and the menu.
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
@@ -12,36 +10,19 @@
 #include "media/MediaURI.h"
 #include "radio/Radio.h"
 
-namespace {
-
-constexpr int kStatePlaying = 3;
-constexpr int kStatePaused = 4;
-constexpr int kStateError = 7;
-constexpr int kParseNotYet = 0;
-constexpr int kParseSkipped = 1;
-constexpr int kParseFailed = 2;
-constexpr int kParseTimedOut = 3;
-constexpr int kParseDone = 4;
-
-// How long the tick that loads a track waits for its parse, which libVLC does on a thread of
-// its own; a slower parse is picked up by the next ticks as before.
-constexpr auto kSameTickParseWait = std::chrono::milliseconds(40);
-
-}  // namespace
-
 void CDC::OnTimerTick() {
     if (loader->IsAlive()) return;
     libVLCProcess* process = Generic::process;
     if (!process) return;
     libVLCProcess& player = *process;
     // The radio asks the state once per tick for everyone; on its own the changer asks.
-    int state = Generic::radio ? Generic::radio->GetPlayerState() : player.GetState();
+    PlayerState state = Generic::radio ? Generic::radio->GetPlayerState() : player.GetState();
 
     if (Has(LoadDisc)) DoLoadDisc(player);
     if (Has(Eject)) DoEject(player);
     if (Has(LoadFinished)) DoLoadFinished();
-    const bool loadedThisTick = Has(StartTrack) && DoStartTrack(player);
-    if (Has(WaitParse)) DoWaitParse(player, loadedThisTick);
+    if (Has(StartTrack)) DoStartTrack(player);
+    if (Has(WaitParse)) DoWaitParse(player);
     DoPlayPauseSeekEvents(player, state);
     if (Has(GetInfo)) DoGetInfo(player);
     if (Has(NextInfo)) DoNextInfo();
@@ -105,10 +86,10 @@ void CDC::DoLoadFinished() {
     Clear(LoadFinished);
 }
 
-bool CDC::DoStartTrack(libVLCProcess& player) {
+void CDC::DoStartTrack(libVLCProcess& player) {
     Set(EndSeek);
     trayOpen = errorShown = emptyDisc = loadFailed = false;
-    if (playlist.Empty()) return false;
+    if (playlist.Empty()) return;
     Log() << L"Changing to track " << trackNumber;
     std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(std::max(trackNumber, 1)),
                                               playlist.Count()) -
@@ -131,26 +112,14 @@ bool CDC::DoStartTrack(libVLCProcess& player) {
     if (overlay == 1) HideMenu();  // also gives Cancel back to the vehicle
     Clear(StartTrack);
     Set(WaitParse);
-    return uri.has_value();
 }
 
-int CDC::ReadParseStatus(libVLCProcess& player, bool loadedThisTick) {
-    int parsed = player.GetMediaParsedState();
-    if (!loadedThisTick) return parsed;
-    // A local file is parsed within milliseconds of its load: waiting that long here lets play
-    // go out in this tick instead of the next, a whole tick sooner.
-    const auto end = std::chrono::steady_clock::now() + kSameTickParseWait;
-    while (parsed == kParseNotYet && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        parsed = player.GetMediaParsedState();
-    }
-    return parsed;
-}
-
-void CDC::DoWaitParse(libVLCProcess& player, bool loadedThisTick) {
-    int parsed = ReadParseStatus(player, loadedThisTick);
+// The parse runs on the player's side; while it is pending the radio ticks every few
+// milliseconds, so play goes out within one such tick of the parse's end.
+void CDC::DoWaitParse(libVLCProcess& player) {
+    ParseStatus parsed = player.GetMediaParsedState();
     player.GetMediaParsedTotally();
-    if (parsed == kParseDone) {
+    if (parsed == ParseStatus::Done) {
         if (Generic::radio) Generic::radio->UpdateTrackInfo();
         trackLength = player.GetLength();
         Log() << L"Track length: " << trackLength << L" ms";
@@ -161,16 +130,16 @@ void CDC::DoWaitParse(libVLCProcess& player, bool loadedThisTick) {
                      L"file.";
             errorShown = true;
         }
-    } else if (parsed == kParseSkipped) {
+    } else if (parsed == ParseStatus::Skipped) {
         Set(Play);
-    } else if (parsed == kParseFailed || parsed == kParseTimedOut) {
+    } else if (parsed == ParseStatus::Failed || parsed == ParseStatus::TimedOut) {
         Log() << L"Track parsing info failed.";
         errorShown = true;
     }
     if (Has(Play) || errorShown) Clear(WaitParse);
 }
 
-void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, int state) {
+void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, PlayerState state) {
     // The radio passes a game pause on after the mode's work in a tick: a pause reported since
     // the last tick must already hold a play that would go out now.
     const bool pauseReported =
@@ -198,7 +167,7 @@ void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, int state) {
             trackLength = player.GetLength();
             if (trackLength > 0) {
                 seeking = true;
-                if (state == kStatePlaying) player.Pause();
+                if (state == PlayerState::Playing) player.Pause();
             }
         }
         Clear(StartSeeking);
@@ -224,21 +193,21 @@ void CDC::DoTime(libVLCProcess& player) {
     shownMinutes = static_cast<std::uint16_t>(shown / 60000);
 }
 
-void CDC::DoPlayerState(libVLCProcess& player, int state) {
+void CDC::DoPlayerState(libVLCProcess& player, PlayerState state) {
     // "PAUSE" belongs to a paused track only. A paused track that ends without a tick seen
     // playing (resumed just before its end, or wound past the end of the last disc) would
     // otherwise keep it on the display, frozen, after the player has stopped.
-    if (state != kStatePaused) pauseBlink = false;
-    if (state == kStateError || player.GetErrorState()) {
+    if (state != PlayerState::Paused) pauseBlink = false;
+    if (state == PlayerState::Error || player.GetErrorState()) {
         errorShown = true;
-    } else if (state == kStatePlaying) {
+    } else if (state == PlayerState::Playing) {
         if (introMode && timeSec >= Settings::intro_sec) SwitchTrack(trackNumber + 1, true);
         trackLength = player.GetLength();
         if (trackLoaded) {
             Set(GetInfo);
             trackLoaded = false;
         }
-    } else if (state == kStatePaused) {
+    } else if (state == PlayerState::Paused) {
         if (blinkClock.Tick()) {
             pauseBlink = seeking ? false : !pauseBlink;
             blinkClock.Start();

@@ -11,10 +11,6 @@
 #include "netradio/StationZero.h"
 #include "radio/TextHelpers.h"
 
-namespace {
-constexpr int kStateStopped = 5;
-}  // namespace
-
 InternetRadio::InternetRadio()
     : RazorOraeClass(L"Internet radio", false, false),
       listFile(Settings::GetPlaylistFileName()),
@@ -185,9 +181,10 @@ void InternetRadio::OnGamePause(bool paused) {
         RaiseActions(LoadStation);
         return;
     }
-    const int state = Generic::process ? Generic::process->GetState() : -1;
-    if (paused && state != kStateStopped) RaiseActions(StopPlay);
-    if (!paused && state == kStateStopped) RaiseActions(StartPlay);
+    const PlayerState state =
+        Generic::process ? Generic::process->GetState() : PlayerState::Unknown;
+    if (paused && state != PlayerState::Stopped) RaiseActions(StopPlay);
+    if (!paused && state == PlayerState::Stopped) RaiseActions(StartPlay);
 }
 
 void InternetRadio::OnPlayPauseKey() { RaiseActions(TogglePause); }

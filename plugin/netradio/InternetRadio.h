@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/PlayerState.h"
 #include "media/Playlist.h"
 #include "netradio/StationListFile.h"
 #include "radio/ClockWrapper.h"
@@ -108,11 +109,11 @@ private:
     void DoLoadStation(libVLCProcess* player);
     void DoAwaitParse(libVLCProcess& player);
     void DoStartPlay(libVLCProcess& player);
-    void DoTogglePause(int state);
+    void DoTogglePause(PlayerState state);
     void DoResponseTimeout();
-    void DoPlayingConfirmed(int state);
-    void DoStallWatch(libVLCProcess& player, int state);
-    void DoReconnect(int state);
+    void DoPlayingConfirmed(PlayerState state);
+    void DoStallWatch(libVLCProcess& player, PlayerState state);
+    void DoReconnect(PlayerState state);
     void DoStreamInfo(libVLCProcess& player);
     void DoIntro();
     void DoMessageTimeouts();

@@ -12,12 +12,6 @@
 #include "radio/TextHelpers.h"
 
 namespace {
-constexpr int kStatePlaying = 3;
-constexpr int kStateStopped = 5;
-constexpr int kStateEnded = 6;
-constexpr int kStateError = 7;
-constexpr int kParsedDone = 4;
-constexpr int kParsePending = 0;
 constexpr int kMaxReconnectDelaySec = 30;
 // A stream whose time stands still this long while the player says "playing" has stalled.
 constexpr float kStallSec = 10.0f;
@@ -27,7 +21,6 @@ constexpr std::size_t kNowPlaying = 12;
 
 void InternetRadio::OnTimerTick() {
     libVLCProcess* player = Generic::process;
-    const int state = player ? player->GetState() : -1;
     DoDeleteCurrent();
     if (Has(LoadStation)) DoLoadStation(player);
     if (player) {
@@ -39,6 +32,9 @@ void InternetRadio::OnTimerTick() {
             player->Stop();
         }
     }
+    // Asked after this tick's commands: a station loaded and started in this tick must not be
+    // judged by the state of the one before it.
+    const PlayerState state = player ? player->GetState() : PlayerState::Unknown;
     if (Has(TogglePause)) DoTogglePause(state);
     if (Has(DownloadDone)) DoDownloadDone();
     DoResponseTimeout();
@@ -113,7 +109,7 @@ void InternetRadio::LoadAddress(libVLCProcess& player, const std::wstring& addre
         return;
     }
     Log() << "Loading path " << *uri;
-    if (player.GetMediaParsedState() == kParsePending) player.StopParsing();
+    if (player.GetMediaParsedState() == ParseStatus::NotYet) player.StopParsing();
     player.LoadPath(*uri);
     player.DoParseLoaded();
     awaitingResponse = true;
@@ -123,23 +119,34 @@ void InternetRadio::LoadAddress(libVLCProcess& player, const std::wstring& addre
     streamLoaded = true;
     responseTimer.Start();
     mediaInfo.clear();
-    RaiseActions(AwaitParse);
+    // Playing starts beside the parse, not after it: both open the stream, one after the other
+    // they would take twice as long. The parse still decides whether this is a stream.
+    RaiseActions(AwaitParse | StartPlay);
 }
 
 void InternetRadio::DoAwaitParse(libVLCProcess& player) {
-    if (player.GetMediaParsedState() != kParsedDone) return;
-    if (Generic::radio) Generic::radio->UpdateTrackInfo();
-    if (player.GetLength() == 0) {
-        RaiseActions(StartPlay);
-    } else {
-        Log() << L"Error: This URL does not point to stream";
-    }
+    if (player.GetMediaParsedState() != ParseStatus::Done) return;
     Clear(AwaitParse);
+    awaitingResponse = false;
+    if (Generic::radio) Generic::radio->UpdateTrackInfo();
+    if (player.GetLength() != 0) {
+        Log() << L"Error: This URL does not point to stream";
+        player.Stop();
+        wantPlaying = false;
+        startRequested = false;
+        return;
+    }
+    // A playlist behind the address has been replaced by its first entry, which is not
+    // playing yet.
+    const PlayerState state = player.GetState();
+    if (wantPlaying && state != PlayerState::Playing && state != PlayerState::Opening &&
+        state != PlayerState::Buffering)
+        RaiseActions(StartPlay);
 }
 
 void InternetRadio::DoStartPlay(libVLCProcess& player) {
     Clear(StartPlay);
-    awaitingResponse = false;
+    if (!Has(AwaitParse)) awaitingResponse = false;  // else the parse tells whether it answers
     Log() << L"Playing...";
     player.Play();
     startRequested = true;
@@ -147,15 +154,15 @@ void InternetRadio::DoStartPlay(libVLCProcess& player) {
     Settings::intRadioLatestStationNo = static_cast<unsigned>(currentStation);
 }
 
-void InternetRadio::DoTogglePause(int state) {
+void InternetRadio::DoTogglePause(PlayerState state) {
     Clear(TogglePause);
     resumeReconnect = false;
     if (reconnecting) {  // the station is off the air: `5` stops trying
         CancelReconnect();
         return;
     }
-    if (state == kStatePlaying) RaiseActions(StopPlay);
-    if (state == kStateStopped) RaiseActions(StartPlay);
+    if (state == PlayerState::Playing) RaiseActions(StopPlay);
+    if (state == PlayerState::Stopped) RaiseActions(StartPlay);
 }
 
 void InternetRadio::DoResponseTimeout() {
@@ -169,8 +176,9 @@ void InternetRadio::DoResponseTimeout() {
     if (reconnecting && !reconnectWaiting) ScheduleReconnect();
 }
 
-void InternetRadio::DoPlayingConfirmed(int state) {
-    if (!startRequested || state != kStatePlaying) return;
+void InternetRadio::DoPlayingConfirmed(PlayerState state) {
+    if (!startRequested || state != PlayerState::Playing) return;
+    awaitingResponse = false;  // it plays: it has answered, whatever its parse still does
     notResponding = false;
     startRequested = false;
     introSwitched = false;
@@ -193,17 +201,18 @@ void InternetRadio::DoPlayingConfirmed(int state) {
 
 // A stream that stopped on its own while its station stays chosen is loaded again after 1 s,
 // 2 s, 4 s … at most 30 s; one that then plays for a while starts the back-off over.
-void InternetRadio::DoReconnect(int state) {
+void InternetRadio::DoReconnect(PlayerState state) {
     if (!Settings::reconnectStreams) return;
     if (streamLive && stableTimer.Tick()) reconnectDelaySec = 1;
-    const bool stopped = state == kStateStopped || state == kStateEnded || state == kStateError;
+    const bool stopped =
+        state == PlayerState::Stopped || state == PlayerState::Ended || state == PlayerState::Error;
     if (streamLive && wantPlaying && stopped) {
         Log() << L"Stream of station " << currentStation << L" stopped";
         streamLive = false;
         reconnecting = true;
         ScheduleReconnect();
     } else if (reconnecting && !reconnectWaiting && startRequested &&
-               (state == kStateEnded || state == kStateError)) {
+               (state == PlayerState::Ended || state == PlayerState::Error)) {
         startRequested = false;  // this attempt failed after Play
         ScheduleReconnect();
     }
@@ -217,8 +226,8 @@ void InternetRadio::DoReconnect(int state) {
 // The server of a stalled stream keeps the connection open but sends nothing: the player stays
 // in its playing state while its time stands still. Such a stream is stopped and counts as
 // dropped. The time is asked for once a second.
-void InternetRadio::DoStallWatch(libVLCProcess& player, int state) {
-    if (!streamLive || !wantPlaying || state != kStatePlaying || !progressTimer.Tick()) return;
+void InternetRadio::DoStallWatch(libVLCProcess& player, PlayerState state) {
+    if (!streamLive || !wantPlaying || state != PlayerState::Playing || !progressTimer.Tick()) return;
     progressTimer.Start();
     const int time = player.GetTime();
     if (time != lastPlayTime) {

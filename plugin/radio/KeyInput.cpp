@@ -24,4 +24,11 @@ KeyInputSource::KeyInputSource() {
 void KeyInputSource::SendKey(KeyCode code) {
     keyPressed_ = code;
     keyEventRandom_ = DrawEventNumber();
+    if (onPress_) onPress_();
+}
+
+void KeyInputSource::SetKeyEventRandom(std::int32_t number) {
+    if (number == keyEventRandom_) return;  // written again every frame: no press
+    keyEventRandom_ = number;
+    if (IsKeyEventRandomChanged() && onPress_) onPress_();
 }

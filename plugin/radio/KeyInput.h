@@ -2,6 +2,7 @@
 // tick.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 using KeyCode = std::int32_t;
@@ -36,14 +37,17 @@ public:
     KeyInputSource();
 
     void SetKeyPressed(KeyCode code) { keyPressed_ = code; }
-    void SetKeyEventRandom(std::int32_t number) { keyEventRandom_ = number; }
+    void SetKeyEventRandom(std::int32_t number);
     // A press with a freshly drawn event number (the panel's buttons).
     void SendKey(KeyCode code);
     KeyCode GetKeyPressed() const { return keyPressed_; }
     bool IsKeyEventRandomChanged() const { return keyEventRandom_ != keyEventRandomLast_; }
     void SyncKeyEventRandom() { keyEventRandomLast_ = keyEventRandom_; }
+    // Called when a press becomes pending, so the radio can take it at once.
+    void SetOnPress(std::function<void()> onPress) { onPress_ = std::move(onPress); }
 
 private:
+    std::function<void()> onPress_;
     KeyCode keyPressed_ = 0;
     std::int32_t keyEventRandom_;
     std::int32_t keyEventRandomLast_;

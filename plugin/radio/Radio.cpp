@@ -70,7 +70,35 @@ void Radio::SetStatus(std::uint32_t newStatus) {
     if (newStatus <= Volume) status = static_cast<RadioStatus>(newStatus);
 }
 
+void Radio::SetOnKeyArrived(std::function<void()> handler) {
+    onKeyArrived = std::move(handler);
+    for (KeyInputSource& source : inputSources) source.SetOnPress(onKeyArrived);
+}
+
+bool Radio::LatchMediaKey() {
+    const bool pressed = (platform::GetAsyncKeyState(platform::VK_MEDIA_PLAY_PAUSE) & 1) != 0;
+    const bool fresh = pressed && !mediaKeyLatched;
+    mediaKeyLatched = mediaKeyLatched || pressed;
+    return fresh;
+}
+
+bool Radio::PollMediaKey() {
+    if (LatchMediaKey() && onKeyArrived) onKeyArrived();
+    return mediaKeyLatched;
+}
+
+int Radio::NextTickDelayMs() const {
+    if (keyTaken || mediaKeyLatched) return 0;
+    for (const KeyInputSource& source : inputSources) {
+        if (source.IsKeyEventRandomChanged()) return 0;
+    }
+    if (!backendFailed && Generic::process && Generic::process->IsRequestPending())
+        return kRequestPollMs;
+    return kTickMs;
+}
+
 void Radio::TimerTick() {
+    keyTaken = false;
     modeManager.EnumModes(
         [](RazorOraeClass* each, void*) {
             each->OnBackgroundTick();
@@ -78,11 +106,14 @@ void Radio::TimerTick() {
         },
         nullptr);
     if (backendFailed) {
-        playerState = -1;
+        playerState = PlayerState::Unknown;
         DoRadioLogic();
         return;
     }
-    playerState = Generic::process ? Generic::process->GetState() : -1;
+    // One round trip for what the tick asks; the mode's own queries answer from it until it
+    // sends the player a command.
+    playerState = Generic::process && Generic::process->Refresh() ? Generic::process->GetState()
+                                                                  : PlayerState::Unknown;
     RazorOraeClass* mode = modeManager.GetCurrentMode();
     if (mode) mode->OnTimerTick();
     DoKeyboardLogic();
@@ -93,6 +124,7 @@ void Radio::TimerTick() {
         lcd.ClearAllRows();  // no mode writes the rows, so the last overlay would stay
     }
     DoRadioLogic();
+    if (Generic::process) Generic::process->Forget();
     DoCheckForBackendCrash();
 }
 
@@ -102,6 +134,7 @@ void Radio::DoKeyboardLogic() {
     KeyCode key = source->GetKeyPressed();
     Log() << L"Key no. " << Generic::KeyStr(key) << L" (" << key << L")";
     source->SyncKeyEventRandom();
+    keyTaken = true;
 
     if (!OnKeyBefore(key)) {
         RazorOraeClass* mode = modeManager.GetCurrentMode();
@@ -181,9 +214,12 @@ void Radio::DoRadioLogic() {
 
 void Radio::DoMediaKey() {
     // Asked every tick, so a press made while the key is disabled is not acted on later.
-    bool pressed = (platform::GetAsyncKeyState(platform::VK_MEDIA_PLAY_PAUSE) & 1) != 0;
+    LatchMediaKey();
+    const bool pressed = mediaKeyLatched;
+    mediaKeyLatched = false;
     if (!pressed || !Settings::enablePlayPauseKey) return;
     Log() << L"Play/pause key pressed";
+    keyTaken = true;  // what the mode makes of it goes out in the next tick, at once
     if (RazorOraeClass* mode = modeManager.GetCurrentMode()) mode->OnPlayPauseKey();
 }
 
@@ -216,21 +252,26 @@ void Radio::DoGamePause() {
 // driver is told why, not shown an error of the medium, and the log says it once until
 // something plays again.
 void Radio::DoAudioOutputCheck() {
-    constexpr int kStateError = 7;
-    constexpr int kWorkingTicks = 20;  // what plays this long is heard
-    const bool newFailure = playerState == kStateError && previousPlayerState != kStateError;
+    constexpr float kHeardAfterSec = 2.0f;  // what plays this long is heard
+    const bool newFailure =
+        playerState == PlayerState::Error && previousPlayerState != PlayerState::Error;
+    const bool startedPlaying =
+        playerState == PlayerState::Playing && previousPlayerState != PlayerState::Playing;
     previousPlayerState = playerState;
     if (newFailure && Generic::process && Generic::process->IsAudioFailed()) {
         if (!audioMissing) Log() << L"No audio output: no sound server or audio device can be used";
         audioMissing = true;
-        audioWorkingTicks = 0;
-    }
-    audioWorkingTicks = playerState == kStatePlaying ? audioWorkingTicks + 1 : 0;
-    if (audioMissing && audioWorkingTicks >= kWorkingTicks) {
-        Log() << L"Audio output works again";
-        audioMissing = false;
     }
     if (!audioMissing) return;
+    if (startedPlaying) {
+        audioWorkingTimer.SetTickPoint(kHeardAfterSec);
+        audioWorkingTimer.Start();
+    }
+    if (playerState == PlayerState::Playing && audioWorkingTimer.Tick()) {
+        Log() << L"Audio output works again";
+        audioMissing = false;
+        return;
+    }
     lcd.ClearRow(1);
     lcd.AccessRow(1) << L"NO AUDIO OUTPUT";
 }
@@ -296,7 +337,7 @@ void Radio::DoRestartBackend() {
 const TrackInfo* Radio::CurrentAudioTrack(int track) {
     if (track < 0 || track >= static_cast<int>(trackInfo.size())) return nullptr;
     const TrackInfo& info = trackInfo[track];
-    return info.type == 0 ? &info : nullptr;
+    return info.type == TrackType::Audio ? &info : nullptr;
 }
 
 bool Radio::IsStereo() {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "backend/PlayerState.h"
 #include "backend/TrackInfo.h"
 #include "radio/ClockWrapper.h"
 #include "radio/KeyInput.h"
@@ -55,17 +56,29 @@ public:
     // The lights of the panel that shows this radio; null for none.
     void SetPanelLights(PanelLights* lights) { panelLights = lights; }
 
-    // The player's state as asked once at the start of the last tick (-1 without a player);
-    // the mode, the lights and the simulator's variable share it.
-    int GetPlayerState() const { return playerState; }
-    bool IsPlaying() const { return playerState == kStatePlaying; }
+    // The player's state as asked once at the start of the last tick (Unknown without a
+    // player); the mode, the lights and the simulator's variable share it.
+    PlayerState GetPlayerState() const { return playerState; }
+    bool IsPlaying() const { return playerState == PlayerState::Playing; }
     bool IsStereo();
     bool IsMultiChannel();
     // Refreshes the streams of the current medium from the player; a medium without streams
     // leaves none.
     void UpdateTrackInfo();
 
-    static constexpr int kStatePlaying = 3;
+    // Called (on the caller's thread) when a key press arrives from either source or the
+    // media key is seen: the host starts a tick at once.
+    void SetOnKeyArrived(std::function<void()> onKeyArrived);
+    // Latches a press of the media play/pause key (the host asks every frame); true while a
+    // press waits for the tick.
+    bool PollMediaKey();
+    // When the next tick should run, in milliseconds after this one: at once after a tick
+    // that took a key (the work the key raised goes out then) or while a press waits; soon
+    // while the player works on a request (a parse, a start, a seek); else the timer's period.
+    int NextTickDelayMs() const;
+
+    static constexpr int kTickMs = 100;
+    static constexpr int kRequestPollMs = 10;
 
     static constexpr std::uint32_t kVolumeUpRequest = 0x200;
     static constexpr std::uint32_t kVolumeDownRequest = 0x400;
@@ -78,6 +91,8 @@ private:
     void OnKeyAfter(KeyCode key);
     void DoRadioLogic();
     void DoMediaKey();
+    // True when this call saw a new press.
+    bool LatchMediaKey();
     void DoVolume();
     void DoGamePause();
     void DoAudioOutputCheck();
@@ -104,11 +119,14 @@ private:
     bool lastGamePause = false;
     KeyInputSource inputSources[2];
     std::vector<TrackInfo> trackInfo;
-    int playerState = -1;
-    int previousPlayerState = -1;
+    PlayerState playerState = PlayerState::Unknown;
+    PlayerState previousPlayerState = PlayerState::Unknown;
     // No audio output could be opened; shown until something has played for a while.
     bool audioMissing = false;
-    int audioWorkingTicks = 0;
+    ClockWrapper audioWorkingTimer;
+    bool keyTaken = false;  // the last tick took a key
+    bool mediaKeyLatched = false;
+    std::function<void()> onKeyArrived;
     int playingTicks = 0;  // ticks since playback began, counted up to the second refresh
     PanelLights* panelLights = nullptr;
 

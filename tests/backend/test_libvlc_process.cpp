@@ -87,14 +87,14 @@ TEST_F(PlayerTest, AnswersItsVersions) {
 }
 
 TEST_F(PlayerTest, ParsesAndPlaysALocalTrack) {
-    std::vector<TrackInfo> tracks{{7, 7, 7}};
+    std::vector<TrackInfo> tracks{{TrackType::Text, 7, 7}};
     client_->GetMediaTrackParams(tracks);  // nothing loaded: a count of 0 keeps the list
     ASSERT_EQ(tracks.size(), 1u);
-    EXPECT_EQ(tracks[0].type, 7);
+    EXPECT_EQ(tracks[0].type, TrackType::Text);
 
     EXPECT_TRUE(client_->LoadPath(ToneUri()));
     client_->DoParseLoaded();
-    EXPECT_TRUE(Eventually([&] { return client_->GetMediaParsedState() == 4; }));
+    EXPECT_TRUE(Eventually([&] { return client_->GetMediaParsedState() == ParseStatus::Done; }));
     EXPECT_TRUE(Eventually([&] { return client_->GetMediaParsedTotally(); }));
     EXPECT_NEAR(client_->GetLength(), 2000, 100);
     EXPECT_EQ(client_->GetAudioCount(), 1);
@@ -102,7 +102,7 @@ TEST_F(PlayerTest, ParsesAndPlaysALocalTrack) {
 
     client_->GetMediaTrackParams(tracks);
     ASSERT_EQ(tracks.size(), 1u);
-    EXPECT_EQ(tracks[0].type, 0);
+    EXPECT_EQ(tracks[0].type, TrackType::Audio);
     EXPECT_EQ(tracks[0].channelsOrWidth, 2);
     EXPECT_EQ(tracks[0].rateOrHeight, 44100);
 
@@ -113,7 +113,7 @@ TEST_F(PlayerTest, ParsesAndPlaysALocalTrack) {
 
     client_->SetVolumeStep(5);
     client_->Play();
-    EXPECT_TRUE(Eventually([&] { return client_->GetState() == 3; }));
+    EXPECT_TRUE(Eventually([&] { return client_->GetState() == PlayerState::Playing; }));
     // The input plays before its audio stream is chosen.
     EXPECT_TRUE(Eventually([&] { return client_->GetTrack() >= 0; }));
     int volume = -1;
@@ -152,9 +152,11 @@ TEST_F(PlayerTest, GonePlayerYieldsDefaultsAndKeepsTheLists) {
 
     for (auto query :
          {&libVLCProcess::GetTime, &libVLCProcess::GetVolume, &libVLCProcess::GetLength,
-          &libVLCProcess::GetState, &libVLCProcess::GetMediaParsedState,
           &libVLCProcess::GetAudioCount, &libVLCProcess::GetTrack})
         EXPECT_EQ((client_.get()->*query)(), -1);
+    EXPECT_EQ(client_->GetState(), PlayerState::Unknown);
+    EXPECT_EQ(client_->GetMediaParsedState(), ParseStatus::Unknown);
+    EXPECT_FALSE(client_->Refresh());
     for (auto query : {&libVLCProcess::GetMediaParsedTotally, &libVLCProcess::IsMediaEnded,
                        &libVLCProcess::GetErrorState, &libVLCProcess::GetMediaInfoChanged})
         EXPECT_FALSE((client_.get()->*query)());
@@ -166,13 +168,53 @@ TEST_F(PlayerTest, GonePlayerYieldsDefaultsAndKeepsTheLists) {
     EXPECT_EQ(tracks.size(), 1u);
 }
 
+// One "get_status" round trip answers the tick's queries until the next command; a parse, a
+// start and a seek stay pending until a status shows the player has answered them.
+TEST_F(PlayerTest, StatusSnapshotAnswersUntilTheNextCommandAndTracksRequests) {
+    EXPECT_FALSE(client_->IsRequestPending());
+    ASSERT_TRUE(client_->Refresh());
+    EXPECT_EQ(client_->GetSnapshot()->state, PlayerState::Unknown);
+    EXPECT_EQ(client_->GetSnapshot()->parsed, ParseStatus::Unknown);
+    client_->LoadPath(ToneUri());
+    EXPECT_EQ(client_->GetSnapshot(), nullptr);
+    client_->DoParseLoaded();
+    EXPECT_TRUE(client_->IsRequestPending());
+    EXPECT_TRUE(Eventually(
+        [&] { return client_->Refresh() && client_->GetSnapshot()->parsed == ParseStatus::Done; }));
+    EXPECT_FALSE(client_->IsRequestPending());
+
+    const PlayerStatus parsed = *client_->GetSnapshot();
+    const std::uint64_t lines = client_->GetLinesWritten();
+    EXPECT_NEAR(client_->GetLength(), 2000, 100);
+    EXPECT_EQ(client_->GetMediaParsedState(), ParseStatus::Done);
+    EXPECT_EQ(client_->GetLinesWritten(), lines);  // answered from the snapshot
+    client_->Forget();
+    EXPECT_EQ(client_->GetLength(), parsed.lengthMs);
+    EXPECT_EQ(client_->GetMediaParsedTotally(), parsed.parsedTotally);
+    EXPECT_EQ(client_->GetVolume(), parsed.volume);
+    EXPECT_EQ(client_->GetLinesWritten(), lines + 3);
+
+    client_->Play();
+    EXPECT_TRUE(client_->IsRequestPending());
+    EXPECT_TRUE(Eventually([&] {
+        return client_->Refresh() && client_->GetSnapshot()->state == PlayerState::Playing;
+    }));
+    EXPECT_FALSE(client_->IsRequestPending());
+    client_->SetTime(500);
+    EXPECT_TRUE(client_->IsRequestPending());
+    ASSERT_TRUE(client_->Refresh());
+    EXPECT_FALSE(client_->IsRequestPending());
+    client_->Stop();
+    EXPECT_TRUE(Eventually([&] { return client_->GetState() == PlayerState::Stopped; }));
+}
+
 TEST_F(PlayerTest, StoppedPlayerMissesItsDeadlineAndIsEnded) {
     client_->SetReplyTimeout(500);
     std::string version;
     ASSERT_EQ(client_->GetVersion(version), "1.0.0.0");
     int pid = client_->GetProcessId();
     ASSERT_TRUE(platform::SendProcessSignal(pid, platform::ProcessSignal::Stop));
-    EXPECT_EQ(client_->GetState(), -1);
+    EXPECT_EQ(client_->GetState(), PlayerState::Unknown);
     EXPECT_FALSE(client_->ReadAvailable());
     EXPECT_EQ(probe::ProcessState(pid), 0);
 }
@@ -258,10 +300,10 @@ TEST_F(PlayerTest, FrozenSoundServerNeverHoldsTheCallerAndThePlayerIsRestarted) 
             return -1;
         }
         Clock::time_point asked = Clock::now();
-        int state = Generic::process->GetState();
+        PlayerState state = Generic::process->GetState();
         int time = Generic::process->GetTime();
         slowestQuery = std::max(slowestQuery, Clock::now() - asked);
-        return state == 3 ? time : -1;
+        return state == PlayerState::Playing ? time : -1;
     };
 
     ASSERT_TRUE(restart());
@@ -274,10 +316,12 @@ TEST_F(PlayerTest, FrozenSoundServerNeverHoldsTheCallerAndThePlayerIsRestarted) 
     for (int attempt = 0; attempt < 5 && !hung; ++attempt) {
         Generic::process->LoadPath(ToneUri());
         Generic::process->Play();
-        if (!Eventually([] { return Generic::process->GetState() == 3; })) continue;
+        if (!Eventually([] { return Generic::process->GetState() == PlayerState::Playing; }))
+            continue;
         std::this_thread::sleep_for(std::chrono::seconds(1));  // the stream's start, not a check
         Generic::process->Stop();
-        hung = !probe::WaitUntil([] { return Generic::process->GetState() == 5; }, 2000);
+        hung = !probe::WaitUntil(
+            [] { return Generic::process->GetState() == PlayerState::Stopped; }, 2000);
     }
     ASSERT_TRUE(hung) << "libVLC never hung";
     // The watchdog ends the stuck player within its limit, long before libVLC would return.
@@ -316,7 +360,7 @@ TEST(Backend, MissingPlayerFailsToStartAndTheClientStaysHarmless) {
     ASSERT_NE(Generic::process, nullptr);
     Generic::process->Play();
     Generic::SetupVolumeStep();
-    EXPECT_EQ(Generic::process->GetState(), -1);
+    EXPECT_EQ(Generic::process->GetState(), PlayerState::Unknown);
     EXPECT_FALSE(Generic::process->ReadAvailable());
     delete Generic::process;
     Generic::process = nullptr;

@@ -36,7 +36,7 @@ public:
         client_->FollowMutex(mutexName);
         client_->LoadPath("file://" + tone);
         client_->Play();
-        for (int i = 0; i < 100 && client_->GetState() != 3; ++i)
+        for (int i = 0; i < 100 && client_->GetState() != PlayerState::Playing; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ~PlayingPlayer() {
@@ -44,7 +44,7 @@ public:
         fs::remove_all(dir_);
     }
     libVLCProcess* Client() {
-        return client_ && client_->GetState() == 3 ? client_.get() : nullptr;
+        return client_ && client_->GetState() == PlayerState::Playing ? client_.get() : nullptr;
     }
 
 private:
@@ -77,10 +77,10 @@ void BM_PlayingTick(benchmark::State& state) {
     if (!client) return state.SkipWithError("the player does not play");
     for (auto _ : state) {
         // The changer: state, time, error report, length while playing, end of track.
-        int playerState = client->GetState();
+        PlayerState playerState = client->GetState();
         benchmark::DoNotOptimize(client->GetTime());
         benchmark::DoNotOptimize(client->GetErrorState());
-        if (playerState == 3) benchmark::DoNotOptimize(client->GetLength());
+        if (playerState == PlayerState::Playing) benchmark::DoNotOptimize(client->GetLength());
         if (client->IsMediaEnded()) {
             client->IsMediaEndedReset();
             client->Play();

@@ -147,7 +147,8 @@ void BM_NextTrackKeyToPlaying(benchmark::State& state) {
             cdc.HandleKeyAndInput(Key::Num6);
             while (cdc.GetTrackNumber() == track || (cdc.GetEvents() & CDC::StartTrack)) tick();
             do tick();
-            while (Generic::process->GetState() != 3 || Generic::process->GetTime() <= 0);
+            while (Generic::process->GetState() != PlayerState::Playing ||
+                   Generic::process->GetTime() <= 0);
         }
     }
     delete Generic::process;

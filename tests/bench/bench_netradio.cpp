@@ -1,6 +1,8 @@
 // The internet radio against stations on 127.0.0.1, in one run:
-// - a station key to the new station's tone heard on the null sink, at the radio's 100 ms
-//   ticks, beside the player alone loading and playing the same streams;
+// - a station key to the new station's tone heard on the null sink, with the radio ticking as
+//   the plugin's timer makes it (TickingRadio.h), beside the player alone loading and playing
+//   the same streams; the runs' median, minimum and maximum as counters, and "hold_ms", the
+//   longest any tick kept the caller's thread;
 // - the content-type test of a stream (time, and the bytes that reached this side) beside a
 //   bare TCP connect to the same server.
 // Needs the private PulseAudio server (scripts/with-audio.sh, as scripts/bench.sh runs it).
@@ -10,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -17,11 +20,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "LoopbackServer.h"
 #include "MonitorListener.h"
+#include "SpreadFigures.h"
+#include "TickingRadio.h"
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
 #include "host/Globals.h"
@@ -31,6 +38,8 @@
 #include "netradio/URITest.h"
 #include "platform/fs.h"
 #include "platform/http.h"
+#include "platform/named_mutex.h"
+#include "radio/Radio.h"
 
 namespace {
 
@@ -43,6 +52,8 @@ struct Setup {
     fs::path root;
     FILE* server = nullptr;
     int port = 0;
+    SinkKeepAlive keepAlive;  // the recording's clock needs the sink to run between stations
+    std::unique_ptr<platform::NamedMutex> mutex;  // the plugin's, which the player follows
 
     Setup() {
         std::random_device random;
@@ -53,6 +64,9 @@ struct Setup {
             fs::path(WAVORY_BUILD_DIR) / "sim/plugins/wavory_files/player/wavoryplayer", player);
         platform::SetCurrentDirectory(root.string());
         LoggerInitAt((root / "wavory.log").string());
+        Generic::mutexRandomName = "wbn" + std::to_string(random());
+        bool existed = false;
+        mutex = platform::NamedMutex::Create(Generic::mutexRandomName, existed);
         const std::string portFile = (root / "port").string();
         const std::string command =
             "python3 " WAVORY_SOURCE_DIR "/tools/stream_server.py --port 0 --port-file " +
@@ -96,43 +110,56 @@ void StopPlayer() {
     Generic::process = nullptr;
 }
 
-// Runs the radio's ticks every 100 ms until the armed tone is heard; false after 20 s.
-bool TickUntilHeard(InternetRadio& radio, MonitorListener& listener) {
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (!listener.Heard() && Clock::now() < end) {
-        radio.OnTimerTick();
-        const auto next = Clock::now() + std::chrono::milliseconds(100);
-        while (!listener.Heard() && Clock::now() < next)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return listener.Heard();
-}
-
+// The next-station key (Num6) on the radio with the internet radio as its only mode, pressed
+// at spread moments between two timer ticks.
 void BM_StationKeyToAudible(benchmark::State& state) {
     Stations();
     Settings::ResetToInitialValues();
     Settings::intRadioZeroChannelExtractedLink = DecodeUtf8Lenient(Stations().Url(4));
     Settings::intRadioLatestStationNo = 1;
-    StartPlayer();
+    Settings::startupModeIndex = 0;
     {
         MonitorListener listener;
-        InternetRadio radio;
-        radio.OnPluginStartup();
         listener.Arm(kTones[1], Clock::now());
-        radio.OnSelectMode();
-        TickUntilHeard(radio, listener);
+        InternetRadio* internetRadio = nullptr;
+        Radio radio([&] {
+            internetRadio = new InternetRadio();
+            return std::vector<RazorOraeClass*>{internetRadio};
+        });
+        Generic::radio = &radio;
+        TickingRadio ticking(radio);
+        if (!ticking.Until([&] { return listener.Heard(); }, std::chrono::seconds(20)))
+            state.SkipWithError("the first station was not heard");
+        std::vector<double> totals;
+        double holdMs = 0;
+        int eventNumber = 0;
         for (auto _ : state) {
-            const int next = (radio.GetCurrentStation() + 1) % 4;
+            for (int i = 0; i < 5; ++i) ticking.Tick();
+            const double share = (static_cast<double>(totals.size()) + 0.5) / 8;
+            std::this_thread::sleep_until(ticking.NextTick() - std::chrono::milliseconds(100) +
+                                          std::chrono::microseconds(int(100000 * share)));
+            const int next = (internetRadio->GetCurrentStation() + 1) % 4;
             const auto pressed = Clock::now();
             listener.Arm(kTones[next], pressed);
-            radio.HandleKeyAndInput(Key::Num6);
-            if (!TickUntilHeard(radio, listener)) {
+            radio.GetInputSource(0)->SetKeyPressed(Key::Num6);
+            radio.GetInputSource(0)->SetKeyEventRandom(++eventNumber);
+            const bool heard = ticking.Until(
+                [&] {
+                    holdMs = std::max(holdMs, ticking.LastTickMs());
+                    return listener.Heard();
+                },
+                std::chrono::seconds(20));
+            if (!heard) {
                 state.SkipWithError("the new station was not heard");
                 break;
             }
-            state.SetIterationTime(
-                std::chrono::duration<double>(listener.HeardAt() - pressed).count());
+            totals.push_back(
+                std::chrono::duration<double, std::milli>(listener.HeardAt() - pressed).count());
+            state.SetIterationTime(totals.back() / 1000);
         }
+        ReportSpread(state, totals);
+        state.counters["hold_ms"] = holdMs;
+        Generic::radio = nullptr;
     }
     StopPlayer();
     Settings::ResetToInitialValues();
@@ -142,6 +169,7 @@ BENCHMARK(BM_StationKeyToAudible)->Unit(benchmark::kMillisecond)->UseManualTime(
 void BM_PlayerAloneToAudible(benchmark::State& state) {
     Stations();
     StartPlayer();
+    std::vector<double> totals;
     {
         MonitorListener listener;
         int station = 1;
@@ -159,12 +187,14 @@ void BM_PlayerAloneToAudible(benchmark::State& state) {
                 state.SkipWithError("the stream was not heard");
                 break;
             }
-            state.SetIterationTime(
-                std::chrono::duration<double>(listener.HeardAt() - start).count());
+            totals.push_back(
+                std::chrono::duration<double, std::milli>(listener.HeardAt() - start).count());
+            state.SetIterationTime(totals.back() / 1000);
         }
         Generic::process->Stop();
     }
     StopPlayer();
+    ReportSpread(state, totals);
 }
 BENCHMARK(BM_PlayerAloneToAudible)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 

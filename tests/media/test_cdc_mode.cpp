@@ -318,7 +318,7 @@ TEST_F(CDCTest, RewindStopsPausedAtTheStartAndFastForwardRunsIntoTheNextTrack) {
     Press(Key::Num7);
     EXPECT_TRUE(cdc->IsSeeking() || (cdc->GetEvents() & CDC::StartSeeking));
     ASSERT_TRUE(Until([&] { return !cdc->IsSeeking(); }, 10, [&] { Tick(); }));
-    EXPECT_EQ(Generic::process->GetState(), 4);
+    EXPECT_EQ(Generic::process->GetState(), PlayerState::Paused);
     EXPECT_LT(cdc->GetTimeMs(), 1000);
     EXPECT_TRUE(Until([&] { return Row(1) == L"CD 1   1/  3   PAUSE"; }, 3, [&] { Tick(); }));
 
@@ -373,9 +373,9 @@ TEST_F(CDCTest, PreviousRestartsAfterThreeSecondsWhenSetAndResumeKeepsThePlace) 
 // until the game resumes (also when the game was paused before the map loaded).
 TEST_F(CDCTest, GamePauseHoldsAPlayThatComesWhileLoading) {
     auto state = [] { return Generic::process->GetState(); };
-    ASSERT_TRUE(Until([&] { return state() == 3; }, 15, [&] { Tick(); }));
+    ASSERT_TRUE(Until([&] { return state() == PlayerState::Playing; }, 15, [&] { Tick(); }));
     cdc->OnGamePause(true);
-    ASSERT_TRUE(Until([&] { return state() == 4; }, 5, [&] { Tick(); }));
+    ASSERT_TRUE(Until([&] { return state() == PlayerState::Paused; }, 5, [&] { Tick(); }));
     struct Change {
         const char* what;
         std::function<void()> start;
@@ -398,10 +398,10 @@ TEST_F(CDCTest, GamePauseHoldsAPlayThatComesWhileLoading) {
         // Ticks until the new track is parsed and its play has come (and been held).
         ASSERT_TRUE(Until([&] { return held() > before; }, 15, [&] { Tick(); })) << change.what;
         for (int i = 0; i < 10; ++i) Tick();
-        EXPECT_NE(state(), 3) << change.what;
+        EXPECT_NE(state(), PlayerState::Playing) << change.what;
     }
     cdc->OnGamePause(false);
-    EXPECT_TRUE(Until([&] { return state() == 3; }, 15, [&] { Tick(); }));
+    EXPECT_TRUE(Until([&] { return state() == PlayerState::Playing; }, 15, [&] { Tick(); }));
     EXPECT_EQ(cdc->GetDiscNumber(), 2);
     EXPECT_EQ(cdc->GetTrackNumber(), 3);
 }
@@ -429,8 +429,10 @@ TEST_F(CDCInRadioTest, GamePauseReportedBeforeTheTrackLoadsHoldsItsPlay) {
         Radio radio;
         Generic::radio = &radio;
         auto tick = [&] { radio.TimerTick(); };
-        auto state = [] { return Generic::process ? Generic::process->GetState() : -1; };
-        EXPECT_TRUE(Until([&] { return state() == 3; }, 15, tick));
+        auto state = [] {
+            return Generic::process ? Generic::process->GetState() : PlayerState::Unknown;
+        };
+        EXPECT_TRUE(Until([&] { return state() == PlayerState::Playing; }, 15, tick));
         radio.GetInputSource(0)->SendKey(Key::Num6);
         tick();  // takes the key
         radio.SetGamePause(true);
@@ -438,9 +440,9 @@ TEST_F(CDCInRadioTest, GamePauseReportedBeforeTheTrackLoadsHoldsItsPlay) {
             [&] { return LogText().find("Game paused: playback waits") != std::string::npos; }, 15,
             tick));
         for (int i = 0; i < 10; ++i) tick();
-        EXPECT_NE(state(), 3);
+        EXPECT_NE(state(), PlayerState::Playing);
         radio.SetGamePause(false);
-        EXPECT_TRUE(Until([&] { return state() == 3; }, 15, tick));
+        EXPECT_TRUE(Until([&] { return state() == PlayerState::Playing; }, 15, tick));
         EXPECT_NE(LogText().find("Changing to track 2"), std::string::npos);
         Generic::radio = nullptr;
     }

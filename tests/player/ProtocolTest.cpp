@@ -40,6 +40,14 @@ TEST_F(ProtocolTest, QueriesBeforeAnyLoadGiveWellFormedDefaults) {
         {"get_media_track_params", "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(player.Query(c.query), c.reply) << c.query;
+    // The status line is the answers of these queries, in this order, in one line.
+    std::string joined;
+    for (const char* query : {"get_state", "parsed", "is_parsed", "is_error", "is_media_ended",
+                              "get_info_changed", "time get", "len", "track get", "vol get"})
+        joined += (joined.empty() ? "" : " ") + player.Query(query);
+    EXPECT_EQ(player.Query("get_status"), joined);
+    EXPECT_EQ(player.Query("GET_STATUS"), joined);
+    player.Send("get_status now");  // takes no argument: ignored
     std::vector<std::string> info = player.QueryBlock("get_info");
     ASSERT_EQ(info.size(), 27u);
     EXPECT_EQ(info[0], "26");

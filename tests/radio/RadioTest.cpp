@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -193,6 +194,46 @@ TEST_F(RadioTest, OneKeyPerTickScriptFirst) {
     EXPECT_EQ(radio->SelectInputSource(), nullptr);
     EXPECT_EQ(radio->GetInputSource(2), nullptr);
     EXPECT_EQ(radio->GetInputSource(-1), nullptr);
+}
+
+// A press from either source or the media key asks for a tick at once; the tick after the one
+// that took a key comes at once too (it carries out what the key asked for), and then the
+// radio falls back to the timer's period.
+TEST_F(RadioTest, KeysAskForATickAtOnceAndOneMoreAfterIt) {
+    StartRadio();
+    int arrivals = 0;
+    radio->SetOnKeyArrived([&] { ++arrivals; });
+    Tick();
+    EXPECT_EQ(radio->NextTickDelayMs(), Radio::kTickMs);
+    Press(Key::F2, 1);
+    Press(Key::F3_SRC, 0);
+    radio->GetInputSource(0)->SetKeyEventRandom(10000 + eventNumber);  // every frame: no press
+    EXPECT_EQ(arrivals, 2);
+    EXPECT_EQ(radio->NextTickDelayMs(), 0);
+    struct Step {
+        const wchar_t* rows;
+        int nextDelayMs;
+    } steps[] = {
+        {L"Internet radio", 0},  // the script's key; the panel's still waits
+        {L"RADIO MENU", 0},      // the panel's key; its work goes out in the next tick
+        {L"RADIO MENU", Radio::kTickMs},
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(Tick().substr(0, std::wcslen(step.rows)), step.rows);
+        EXPECT_EQ(radio->NextTickDelayMs(), step.nextDelayMs) << "after " << step.rows;
+    }
+    Settings::enablePlayPauseKey = true;
+    platform::InjectKeyPress(platform::VK_MEDIA_PLAY_PAUSE);
+    EXPECT_TRUE(radio->PollMediaKey());
+    EXPECT_TRUE(radio->PollMediaKey());  // latched until the tick, and told once
+    EXPECT_EQ(arrivals, 3);
+    EXPECT_EQ(radio->NextTickDelayMs(), 0);
+    Tick();
+    EXPECT_TRUE(Journaled("Internet radio:OnPlayPauseKey"));
+    EXPECT_FALSE(radio->PollMediaKey());
+    EXPECT_EQ(radio->NextTickDelayMs(), 0);  // what the mode made of it goes out now
+    Tick();
+    EXPECT_EQ(radio->NextTickDelayMs(), Radio::kTickMs);
 }
 
 TEST_F(RadioTest, GamePauseReachesTheModeOnlyWhenEnabled) {

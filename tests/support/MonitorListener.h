@@ -16,6 +16,7 @@
 // every millisecond; a window counts only when every millisecond of it is loud, so the first
 // window that holds the tone starts with the tone, to about a millisecond.
 #pragma once
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -170,4 +171,29 @@ private:
     Clock::time_point since_{};
     bool heard_ = false;
     Clock::time_point heardAt_{};
+};
+
+// Plays silence into a sink for as long as it lives. A null sink renders (and its monitor
+// delivers samples) only while something plays, so without it every stretch between two
+// sounds would be missing from the recording and the sample clock above would date what
+// follows too early by that stretch. Silence is never loud, so it is never heard as a tone.
+class SinkKeepAlive {
+public:
+    explicit SinkKeepAlive(const std::string& sink = "radio") {
+        const std::string command = "pacat --playback -d " + sink +
+                                    " --format=s16le --rate=44100 --channels=2 "
+                                    "--latency-msec=10 --raw </dev/zero >/dev/null 2>&1 & echo $!";
+        if (FILE* shell = popen(command.c_str(), "r")) {
+            if (std::fscanf(shell, "%d", &pid_) != 1) pid_ = 0;
+            pclose(shell);
+        }
+    }
+    ~SinkKeepAlive() {
+        if (pid_ > 0) kill(pid_, SIGTERM);
+    }
+    SinkKeepAlive(const SinkKeepAlive&) = delete;
+    SinkKeepAlive& operator=(const SinkKeepAlive&) = delete;
+
+private:
+    int pid_ = 0;
 };

@@ -78,6 +78,10 @@ int main() {
         auto reply = kReplies.find(line);
         if (reply != kReplies.end()) {
             std::cout << reply->second << std::endl;
+        } else if (line == "get_status") {
+            // The fixed replies above, then the time, length, audio track and volume.
+            std::cout << "3 4 1 0 0 0 " << player.time << " 0 " << player.track << ' '
+                      << player.volume << std::endl;
         } else {
             player.GetOrSet(line);  // anything else (play, load_path, ...) needs no reply
         }
