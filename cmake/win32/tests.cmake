@@ -57,6 +57,15 @@ foreach(folder host radio config)
     endif()
 endforeach()
 
+# The platform headers' contract suites that both platforms run (tests/platform), against the
+# Win32 layer. The rest of tests/platform holds the Linux layer's own suites (GTK dialogs,
+# POSIX descriptors and signals).
+set(WAVORY_PLATFORM_CONTRACTS clipboard codepage http window)
+list(TRANSFORM WAVORY_PLATFORM_CONTRACTS PREPEND ${CMAKE_SOURCE_DIR}/tests/platform/test_)
+list(TRANSFORM WAVORY_PLATFORM_CONTRACTS APPEND .cpp)
+wavory_win32_test(platform ${WAVORY_PLATFORM_CONTRACTS})
+target_link_libraries(test_platform PRIVATE wavoryplatform gtest gmock gtest_main ws2_32)
+
 # The Win32 platform layer, and the plugin DLL as the simulator sees it.
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
 wavory_win32_test(platform_win32 ${WIN32_TEST_SOURCES})

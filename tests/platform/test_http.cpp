@@ -51,6 +51,18 @@ TEST(Http, GetReadsStatusHeadersAndBody) {
     EXPECT_EQ(gone.status, 410);
 }
 
+TEST(Http, SendsTheUserAgentItIsGiven) {
+    std::string head;
+    Server server([&](Connection& c) {
+        head = c.ReadRequest();
+        c.Write(Answer(200, "text/plain", "ok"));
+    });
+    HttpRequest request = Get(server.Url("/"));
+    request.userAgent = "Wavory test";
+    EXPECT_EQ(platform::HttpPerform(request).body, "ok");
+    EXPECT_NE(head.find("User-Agent: Wavory test\r\n"), std::string::npos) << head;
+}
+
 TEST(Http, ClientReusesItsConnection) {
     Server server(loopback::Routes(
         {{"/a", Answer(200, "text/plain", "a")}, {"/b", Answer(200, "text/plain", "b")}}));
@@ -83,14 +95,17 @@ TEST(Http, FollowsRedirectsOrReportsThem) {
     Server target(loopback::Routes({{"/final", Answer(200, "audio/aac", "")}}));
     Server server(loopback::Routes(
         {{"/moved", Answer(302, "", "", "Location: " + target.Url("/final") + "\r\n")},
-         {"/relative", Answer(301, "", "", "Location: /moved\r\n")}}));
+         {"/relative", Answer(301, "", "", "Location: /moved\r\n")},
+         {"/deep/folder/hop", Answer(307, "", "", "Location: ../../moved\r\n")}}));
 
-    const auto followed = platform::HttpPerform(Get(server.Url("/relative")));
-    EXPECT_EQ(followed.outcome, HttpOutcome::Ok);
-    EXPECT_EQ(followed.status, 200);
-    EXPECT_EQ(followed.contentType, "audio/aac");
-    EXPECT_TRUE(followed.location.empty());  // the last answer's headers only
-    EXPECT_EQ(followed.effectiveUrl, target.Url("/final"));
+    for (const char* path : {"/relative", "/deep/folder/hop"}) {
+        const auto followed = platform::HttpPerform(Get(server.Url(path)));
+        EXPECT_EQ(followed.outcome, HttpOutcome::Ok) << path << ": " << followed.error;
+        EXPECT_EQ(followed.status, 200) << path;
+        EXPECT_EQ(followed.contentType, "audio/aac") << path;
+        EXPECT_TRUE(followed.location.empty()) << path;  // the last answer's headers only
+        EXPECT_EQ(followed.effectiveUrl, target.Url("/final")) << path;
+    }
 
     HttpRequest manual = Get(server.Url("/moved"));
     manual.followRedirects = false;
@@ -123,6 +138,12 @@ TEST(Http, HostileServersAreBounded) {
                  if (!c.Write(std::string(1, byte))) return;
                  c.Pause(50);
              }
+         },
+         HttpOutcome::Timeout},
+        {"silent server",
+         [](Connection& c) {
+             c.ReadRequest();
+             while (!c.Stopping()) c.Pause(20);
          },
          HttpOutcome::Timeout},
         {"endless body", EndlessStream, HttpOutcome::TooLarge},
