@@ -1,11 +1,15 @@
 #include "backend/libVLCProcess.h"
 
+#include "../../player/Protocol.h"
 #include "host/Log.h"
 
 namespace {
 // The player always sends 26 metadata lines and one line per elementary stream; a count
 // beyond this is a broken reply, not a list to allocate.
 constexpr int kMaxBlockCount = 1024;
+
+// A command line: the command's word, then its argument.
+std::string Line(const char* word, const std::string& argument) { return word + (" " + argument); }
 }  // namespace
 
 libVLCProcess::libVLCProcess(bool noSpawn) {
@@ -24,47 +28,55 @@ const std::wstring& libVLCProcess::GetDefaultFileName() {
     return name;
 }
 
-void libVLCProcess::SetPathOpt(const std::string& options) { WriteLine("set_path_opt " + options); }
+void libVLCProcess::SetPathOpt(const std::string& options) {
+    WriteLine(Line(protocol::kSetPathOpt, options));
+}
 
 bool libVLCProcess::LoadPath(const std::string& location) {
-    WriteLine("load_path " + location);
+    WriteLine(Line(protocol::kLoadPath, location));
     return true;
 }
 
-void libVLCProcess::Play() { WriteLine("play"); }
-void libVLCProcess::Pause() { WriteLine("pause"); }
-void libVLCProcess::Stop() { WriteLine("stop"); }
-void libVLCProcess::FollowMutex(const std::string& name) { WriteLine("follow_mutex " + name); }
-void libVLCProcess::SetTime(int ms) { WriteLine("time set " + std::to_string(ms)); }
-void libVLCProcess::SetVolumeStep(int step) { WriteLine("vol step " + std::to_string(step)); }
-void libVLCProcess::IncrementVolume() { WriteLine("vol inc"); }
-void libVLCProcess::DecrementVolume() { WriteLine("vol dec"); }
-void libVLCProcess::IsMediaEndedReset() { WriteLine("is_media_ended_reset"); }
-void libVLCProcess::DoParseLoaded() { WriteLine("do_parse"); }
-void libVLCProcess::StopParsing() { WriteLine("stop_parse"); }
-void libVLCProcess::Quit() { WriteLine("quit"); }
+void libVLCProcess::Play() { WriteLine(protocol::kPlay); }
+void libVLCProcess::Pause() { WriteLine(protocol::kPause); }
+void libVLCProcess::Stop() { WriteLine(protocol::kStop); }
+void libVLCProcess::FollowMutex(const std::string& name) {
+    WriteLine(Line(protocol::kFollowMutex, name));
+}
+void libVLCProcess::SetTime(int ms) {
+    WriteLine(Line(protocol::kTime, Line(protocol::kSet, std::to_string(ms))));
+}
+void libVLCProcess::SetVolumeStep(int step) {
+    WriteLine(Line(protocol::kVolume, Line(protocol::kStep, std::to_string(step))));
+}
+void libVLCProcess::IncrementVolume() { WriteLine(Line(protocol::kVolume, protocol::kIncrement)); }
+void libVLCProcess::DecrementVolume() { WriteLine(Line(protocol::kVolume, protocol::kDecrement)); }
+void libVLCProcess::IsMediaEndedReset() { WriteLine(protocol::kIsMediaEndedReset); }
+void libVLCProcess::DoParseLoaded() { WriteLine(protocol::kDoParse); }
+void libVLCProcess::StopParsing() { WriteLine(protocol::kStopParse); }
+void libVLCProcess::Quit() { WriteLine(protocol::kQuit); }
 
-int libVLCProcess::QueryInt(const char* line, int fallback) {
+int libVLCProcess::QueryInt(const std::string& line, int fallback) {
     WriteLine(line);
     int value = 0;
     return ReadInt(value) ? value : fallback;
 }
 
-bool libVLCProcess::QueryFlag(const char* line) { return QueryInt(line, 0) != 0; }
+bool libVLCProcess::QueryFlag(const std::string& line) { return QueryInt(line, 0) != 0; }
 
-int libVLCProcess::GetTime() { return QueryInt("time get", -1); }
-int libVLCProcess::GetVolume() { return QueryInt("vol get", -1); }
-int libVLCProcess::GetLength() { return QueryInt("len", -1); }
-int libVLCProcess::GetState() { return QueryInt("get_state", -1); }
-int libVLCProcess::GetMediaParsedState() { return QueryInt("parsed", -1); }
-bool libVLCProcess::GetMediaParsedTotally() { return QueryFlag("is_parsed"); }
-bool libVLCProcess::IsMediaEnded() { return QueryFlag("is_media_ended"); }
-bool libVLCProcess::GetErrorState() { return QueryFlag("is_error"); }
-bool libVLCProcess::GetMediaInfoChanged() { return QueryFlag("get_info_changed"); }
-int libVLCProcess::GetAudioCount() { return QueryInt("audio_count", -1); }
-int libVLCProcess::GetTrack() { return QueryInt("track get", -1); }
+int libVLCProcess::GetTime() { return QueryInt(Line(protocol::kTime, protocol::kGet), -1); }
+int libVLCProcess::GetVolume() { return QueryInt(Line(protocol::kVolume, protocol::kGet), -1); }
+int libVLCProcess::GetLength() { return QueryInt(protocol::kLength, -1); }
+int libVLCProcess::GetState() { return QueryInt(protocol::kGetState, -1); }
+int libVLCProcess::GetMediaParsedState() { return QueryInt(protocol::kParsed, -1); }
+bool libVLCProcess::GetMediaParsedTotally() { return QueryFlag(protocol::kIsParsed); }
+bool libVLCProcess::IsMediaEnded() { return QueryFlag(protocol::kIsMediaEnded); }
+bool libVLCProcess::GetErrorState() { return QueryFlag(protocol::kIsError); }
+bool libVLCProcess::GetMediaInfoChanged() { return QueryFlag(protocol::kGetInfoChanged); }
+int libVLCProcess::GetAudioCount() { return QueryInt(protocol::kAudioCount, -1); }
+int libVLCProcess::GetTrack() { return QueryInt(Line(protocol::kTrack, protocol::kGet), -1); }
 
-std::string libVLCProcess::QueryLine(const char* line, std::string& text) {
+std::string libVLCProcess::QueryLine(const std::string& line, std::string& text) {
     text.clear();
     WriteLine(line);
     ReadLine(text);
@@ -72,10 +84,12 @@ std::string libVLCProcess::QueryLine(const char* line, std::string& text) {
 }
 
 std::string libVLCProcess::GetLibVLCVersion(std::string& text) {
-    return QueryLine("libvlc_version", text);
+    return QueryLine(protocol::kLibVlcVersion, text);
 }
 
-std::string libVLCProcess::GetVersion(std::string& text) { return QueryLine("version", text); }
+std::string libVLCProcess::GetVersion(std::string& text) {
+    return QueryLine(protocol::kVersion, text);
+}
 
 // Reads a block count; a count beyond reason ends the player, whose replies are out of step.
 static int ReadBlockCount(libVLCProcess& process, const char* query) {
@@ -90,8 +104,8 @@ static int ReadBlockCount(libVLCProcess& process, const char* query) {
 }
 
 void libVLCProcess::GetMediaInfo(std::vector<std::string>& lines) {
-    WriteLine("get_info");
-    int count = ReadBlockCount(*this, "get_info");
+    WriteLine(protocol::kGetInfo);
+    int count = ReadBlockCount(*this, protocol::kGetInfo);
     if (count <= 0) return;
     lines.clear();
     SkipLine();
@@ -103,19 +117,19 @@ void libVLCProcess::GetMediaInfo(std::vector<std::string>& lines) {
 }
 
 void libVLCProcess::GetMediaTrackParams(std::vector<TrackInfo>& tracks) {
-    WriteLine("get_media_track_params");
-    int count = ReadBlockCount(*this, "get_media_track_params");
+    WriteLine(protocol::kGetMediaTrackParams);
+    int count = ReadBlockCount(*this, protocol::kGetMediaTrackParams);
     if (count <= 0) return;
     tracks.clear();
     std::string word;
     for (int i = 0; i < count && ReadWord(word); ++i) {
         TrackInfo track;
-        if (word == "audio" || word == "video") {
-            track.type = word == "audio" ? 0 : 1;
+        if (word == protocol::kTrackAudio || word == protocol::kTrackVideo) {
+            track.type = word == protocol::kTrackAudio ? 0 : 1;
             if (!ReadInt(track.channelsOrWidth) || !ReadInt(track.rateOrHeight)) break;
-        } else if (word == "text") {
+        } else if (word == protocol::kTrackText) {
             track.type = 2;
-        } else if (word != "unknown") {
+        } else if (word != protocol::kTrackUnknown) {
             Log() << L"Player sent an unknown track line: " << word;
             Terminate();
             break;

@@ -51,9 +51,9 @@ public:
     void GetMediaTrackParams(std::vector<TrackInfo>& tracks);
 
 private:
-    int QueryInt(const char* line, int fallback);
-    bool QueryFlag(const char* line);
-    std::string QueryLine(const char* line, std::string& text);
+    int QueryInt(const std::string& line, int fallback);
+    bool QueryFlag(const std::string& line);
+    std::string QueryLine(const std::string& line, std::string& text);
 };
 
 namespace Generic {

@@ -1,18 +1,15 @@
 #include "radio/KeyInput.h"
 
 #include <cstdlib>
-#include <iterator>
 
 namespace {
 std::int32_t DrawEventNumber() { return std::rand() % 9999; }
 }  // namespace
 
 std::string Generic::KeyStr(KeyCode code) {
-    static const char* const names[] = {"Num0",   "Num1",  "Num2", "Num3", "Num4",
-                                        "Num5",   "Num6",  "Num7", "Num8", "Num9",
-                                        "Cancel", "Enter", "F1",   "F2",   "F3 / SRC"};
-    if (code < 0 || code >= static_cast<KeyCode>(std::size(names))) return {};
-    return names[code];
+    if (code < 0 || code >= static_cast<KeyCode>(Key::kNames.size())) return {};
+    const Key::Name& key = Key::kNames[static_cast<std::size_t>(code)];
+    return key.logName ? key.logName : key.name;
 }
 
 KeyInputSource::KeyInputSource() {
