@@ -160,21 +160,29 @@ bool ReadHeaders(HINTERNET request, HttpResponse& response) {
     return true;
 }
 
-enum class BodyEnd { Complete, TooLarge, Failed };
+enum class BodyEnd { Complete, TooLarge, Failed, Stopped };
 
 // Reads the body into the response up to `maxBytes`; `error` holds the system's error number
-// when the reading failed.
-BodyEnd ReadBody(HINTERNET request, std::size_t maxBytes, HttpResponse& response, DWORD& error) {
+// when the reading failed. Between reads it stops by itself when the caller aborts or the
+// deadline passes, as the watchdog's closing of the handle does not end a read on every system.
+BodyEnd ReadBody(HINTERNET request, const HttpRequest& wanted, std::uint64_t deadline,
+                 HttpResponse& response, DWORD& error) {
     for (;;) {
+        if ((wanted.abort && wanted.abort->load()) || GetTickCount64() >= deadline)
+            return BodyEnd::Stopped;
+        // Asked first what has arrived, so a read never waits for a full buffer of a slow stream.
+        DWORD available = 0;
         char buffer[16384];
         DWORD got = 0;
-        if (!WinHttpReadData(request, buffer, sizeof buffer, &got)) {
+        if (!WinHttpQueryDataAvailable(request, &available) ||
+            (available > 0 &&
+             !WinHttpReadData(request, buffer, std::min<DWORD>(available, sizeof buffer), &got))) {
             error = ::GetLastError();
             return BodyEnd::Failed;
         }
         if (got == 0) return BodyEnd::Complete;
         response.bytesReceived += got;
-        std::size_t room = maxBytes - response.body.size();
+        std::size_t room = wanted.maxBodyBytes - response.body.size();
         response.body.append(buffer, std::min<std::size_t>(got, room));
         if (got > room) return BodyEnd::TooLarge;
     }
@@ -186,6 +194,11 @@ enum class HopEnd { Answered, Redirected, Failed };
 // follow, its body. A failure leaves the outcome and the reason in the response.
 HopEnd PerformHop(HINTERNET session, const HttpTarget& target, const std::wstring& method,
                   const HttpRequest& request, std::uint64_t deadline, HttpResponse& response) {
+    if (request.abort && request.abort->load()) {  // raised already: no request at all
+        response.outcome = HttpOutcome::Aborted;
+        response.error = "aborted";
+        return HopEnd::Failed;
+    }
     InternetHandle connection(WinHttpConnect(session, target.host.c_str(), target.port, 0));
     InternetHandle opened =
         connection ? OpenRequest(connection.get(), target, method, request, deadline) : nullptr;
@@ -204,7 +217,7 @@ HopEnd PerformHop(HINTERNET session, const HttpTarget& target, const std::wstrin
         ok && request.followRedirects && IsRedirect(response.status) && !response.location.empty();
     response.body.clear();
     if (ok && !follow && request.readBody && method == L"GET") {
-        BodyEnd end = ReadBody(handle.get(), request.maxBodyBytes, response, error);
+        BodyEnd end = ReadBody(handle.get(), request, deadline, response, error);
         if (end == BodyEnd::TooLarge) {
             response.outcome = HttpOutcome::TooLarge;
             response.error =
@@ -215,6 +228,7 @@ HopEnd PerformHop(HINTERNET session, const HttpTarget& target, const std::wstrin
     }
     Cut cut = handle.Finish();
     if (ok && cut == Cut::None) return follow ? HopEnd::Redirected : HopEnd::Answered;
+    if (cut == Cut::None && request.abort && request.abort->load()) cut = Cut::Aborted;
     // A call that failed at the deadline was cut by its own time-out.
     if (cut == Cut::None && GetTickCount64() + 50 >= deadline) cut = Cut::Timeout;
     response.outcome = OutcomeOf(error, cut);

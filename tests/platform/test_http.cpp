@@ -88,7 +88,8 @@ TEST(Http, HeadersOnlyNeverReadsAStreamBody) {
     EXPECT_EQ(answer.contentType, "audio/mpeg");
     EXPECT_EQ(answer.contentLength, -1);
     EXPECT_TRUE(answer.body.empty());
-    EXPECT_LT(answer.bytesReceived, 200);  // the headers, not a byte of the stream
+    EXPECT_GT(answer.bytesReceived, 40);   // the headers …
+    EXPECT_LT(answer.bytesReceived, 200);  // … and not a byte of the stream
 }
 
 TEST(Http, FollowsRedirectsOrReportsThem) {
@@ -129,6 +130,7 @@ TEST(Http, HostileServersAreBounded) {
         const char* name;
         Server::Handler handler;
         HttpOutcome expected;
+        HttpOutcome alsoSound = HttpOutcome::Ok;  // Ok: none
     };
     const Case cases[] = {
         {"drip-fed headers",
@@ -166,7 +168,8 @@ TEST(Http, HostileServersAreBounded) {
              while (c.Write("X-Filler: " + std::string(1000, 'y') + "\r\n")) {
              }
          },
-         HttpOutcome::NetworkError},
+         // Refused at the client's cap on headers; without such a cap, at the time-out.
+         HttpOutcome::NetworkError, HttpOutcome::Timeout},
     };
     for (const auto& test : cases) {
         Server server(test.handler);
@@ -174,7 +177,9 @@ TEST(Http, HostileServersAreBounded) {
         request.timeoutMs = 1500;
         request.maxBodyBytes = 1 << 20;
         const auto answer = platform::HttpPerform(request);
-        EXPECT_EQ(answer.outcome, test.expected) << test.name << ": " << answer.error;
+        if (answer.outcome != test.alsoSound) {
+            EXPECT_EQ(answer.outcome, test.expected) << test.name << ": " << answer.error;
+        }
         EXPECT_FALSE(answer.error.empty()) << test.name;
         if (test.expected == HttpOutcome::TooLarge) {
             EXPECT_EQ(answer.body.size(), request.maxBodyBytes);

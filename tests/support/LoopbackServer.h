@@ -85,12 +85,16 @@ public:
         }
     }
 
+    // Writes in pieces that fit the socket's buffer, so a client that stops reading holds the
+    // handler only until the server stops (a blocked send does not end by itself everywhere).
     bool Write(const std::string& bytes) {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             if (stopping_) return false;
-            const auto wrote =
-                send(fd_, bytes.data() + sent, static_cast<int>(bytes.size() - sent), kNoSignal);
+            pollfd poller{fd_, POLLOUT, 0};
+            if (PollSockets(&poller, 1, 50) <= 0) continue;
+            const std::size_t piece = std::min<std::size_t>(bytes.size() - sent, 4096);
+            const auto wrote = send(fd_, bytes.data() + sent, static_cast<int>(piece), kNoSignal);
             if (wrote <= 0) return false;
             sent += static_cast<std::size_t>(wrote);
             written_ += static_cast<std::size_t>(wrote);
