@@ -4,47 +4,48 @@
 #include <optional>
 
 #include "CommandLine.h"
+#include "Protocol.h"
 
 namespace player {
 
 const CommandLoop::Command CommandLoop::kCommands[] = {
-    {"set_path_opt", true, &CommandLoop::SetPathOpt},
-    {"load_path", true, &CommandLoop::LoadPath},
-    {"follow_mutex", true, &CommandLoop::FollowMutex},
-    {"vol", true, &CommandLoop::Volume},
-    {"time", true, &CommandLoop::Time},
-    {"channel", true, &CommandLoop::Channel},
-    {"track", true, &CommandLoop::Track},
-    {"play", false, &CommandLoop::Play},
-    {"pause", false, &CommandLoop::Pause},
-    {"stop", false, &CommandLoop::Stop},
-    {"mute", false, &CommandLoop::Mute},
-    {"do_parse", false, &CommandLoop::DoParse},
-    {"stop_parse", false, &CommandLoop::StopParse},
-    {"is_media_ended_reset", false, &CommandLoop::ResetEnded},
-    {"len", false, &CommandLoop::Length},
-    {"type", false, &CommandLoop::Type},
-    {"get_state", false, &CommandLoop::State},
-    {"parsed", false, &CommandLoop::Parsed},
-    {"is_parsed", false, &CommandLoop::IsParsed},
-    {"is_error", false, &CommandLoop::IsError},
-    {"is_audio_failed", false, &CommandLoop::IsAudioFailed},
-    {"is_media_ended", false, &CommandLoop::IsEnded},
-    {"get_info_changed", false, &CommandLoop::InfoChanged},
-    {"audio_count", false, &CommandLoop::AudioCount},
-    {"video_count", false, &CommandLoop::VideoCount},
-    {"text_count", false, &CommandLoop::TextCount},
-    {"libvlc_version", false, &CommandLoop::LibVlcVersion},
-    {"version", false, &CommandLoop::Version},
-    {"help", false, &CommandLoop::Help},
-    {"get_info", false, &CommandLoop::Info},
-    {"get_media_track_params", false, &CommandLoop::TrackList},
-    {"get_status", false, &CommandLoop::Status},
+    {protocol::kSetPathOpt, true, &CommandLoop::SetPathOpt},
+    {protocol::kLoadPath, true, &CommandLoop::LoadPath},
+    {protocol::kFollowMutex, true, &CommandLoop::FollowMutex},
+    {protocol::kVolume, true, &CommandLoop::Volume},
+    {protocol::kTime, true, &CommandLoop::Time},
+    {protocol::kChannel, true, &CommandLoop::Channel},
+    {protocol::kTrack, true, &CommandLoop::Track},
+    {protocol::kPlay, false, &CommandLoop::Play},
+    {protocol::kPause, false, &CommandLoop::Pause},
+    {protocol::kStop, false, &CommandLoop::Stop},
+    {protocol::kMute, false, &CommandLoop::Mute},
+    {protocol::kDoParse, false, &CommandLoop::DoParse},
+    {protocol::kStopParse, false, &CommandLoop::StopParse},
+    {protocol::kIsMediaEndedReset, false, &CommandLoop::ResetEnded},
+    {protocol::kLength, false, &CommandLoop::Length},
+    {protocol::kType, false, &CommandLoop::Type},
+    {protocol::kGetState, false, &CommandLoop::State},
+    {protocol::kParsed, false, &CommandLoop::Parsed},
+    {protocol::kIsParsed, false, &CommandLoop::IsParsed},
+    {protocol::kIsError, false, &CommandLoop::IsError},
+    {protocol::kIsAudioFailed, false, &CommandLoop::IsAudioFailed},
+    {protocol::kIsMediaEnded, false, &CommandLoop::IsEnded},
+    {protocol::kGetInfoChanged, false, &CommandLoop::InfoChanged},
+    {protocol::kAudioCount, false, &CommandLoop::AudioCount},
+    {protocol::kVideoCount, false, &CommandLoop::VideoCount},
+    {protocol::kTextCount, false, &CommandLoop::TextCount},
+    {protocol::kLibVlcVersion, false, &CommandLoop::LibVlcVersion},
+    {protocol::kVersion, false, &CommandLoop::Version},
+    {protocol::kHelp, false, &CommandLoop::Help},
+    {protocol::kGetInfo, false, &CommandLoop::Info},
+    {protocol::kGetMediaTrackParams, false, &CommandLoop::TrackList},
+    {protocol::kGetStatus, false, &CommandLoop::Status},
 };
 
 bool CommandLoop::Handle(std::string_view line) {
     SplitLine split = Split(line);
-    if (!split.hasArgument && EqualsNoCase(split.word, "quit")) return false;
+    if (!split.hasArgument && EqualsNoCase(split.word, protocol::kQuit)) return false;
     const Command* command =
         std::find_if(std::begin(kCommands), std::end(kCommands),
                      [&](const Command& c) { return EqualsNoCase(c.word, split.word); });
@@ -73,25 +74,25 @@ void CommandLoop::Volume(const std::string& argument) {
     SplitLine sub = Split(argument);
     if (!sub.hasArgument) {
         int volume = engine_.GetVolume();
-        if (EqualsNoCase(sub.word, "get")) {
+        if (EqualsNoCase(sub.word, protocol::kGet)) {
             Reply(volume);
-        } else if (EqualsNoCase(sub.word, "inc")) {
+        } else if (EqualsNoCase(sub.word, protocol::kIncrement)) {
             engine_.SetVolume(std::min(volume + volumeStep_, 100));
-        } else if (EqualsNoCase(sub.word, "dec")) {
+        } else if (EqualsNoCase(sub.word, protocol::kDecrement)) {
             engine_.SetVolume(std::max(volume - volumeStep_, 0));
         } else {
             log_.Write("vol: Invalid command");
         }
         return;
     }
-    if (EqualsNoCase(sub.word, "set")) {
+    if (EqualsNoCase(sub.word, protocol::kSet)) {
         std::optional<int> value = ParseValue(sub.argument);
         if (!value) {
             log_.Write("vol set: invalid value");
         } else if (*value >= 0 && *value <= 100) {
             engine_.SetVolume(*value);
         }
-    } else if (EqualsNoCase(sub.word, "step")) {
+    } else if (EqualsNoCase(sub.word, protocol::kStep)) {
         std::optional<int> value = ParseValue(sub.argument);
         if (!value) {
             log_.Write("vol step: invalid value");
@@ -109,14 +110,14 @@ void CommandLoop::GetOrSet(const std::string& argument, const char* name,
                            const std::function<long long()>& get, void (MediaEngine::*set)(int)) {
     SplitLine sub = Split(argument);
     if (!sub.hasArgument) {
-        if (EqualsNoCase(sub.word, "get")) {
+        if (EqualsNoCase(sub.word, protocol::kGet)) {
             Reply(get());
         } else {
             log_.Write(std::string(name) + ": Invalid command");
         }
         return;
     }
-    if (!EqualsNoCase(sub.word, "set")) return;
+    if (!EqualsNoCase(sub.word, protocol::kSet)) return;
     std::optional<int> parsed = ParseValue(sub.argument);
     if (!parsed) {
         log_.Write(std::string(name) + " set: invalid value");
@@ -127,27 +128,28 @@ void CommandLoop::GetOrSet(const std::string& argument, const char* name,
 
 void CommandLoop::Time(const std::string& argument) {
     GetOrSet(
-        argument, "time", [this] { return engine_.GetTime(); }, &MediaEngine::SetTime);
+        argument, protocol::kTime, [this] { return engine_.GetTime(); }, &MediaEngine::SetTime);
 }
 
 void CommandLoop::Channel(const std::string& argument) {
     GetOrSet(
-        argument, "channel", [this] { return engine_.GetChannel(); }, &MediaEngine::SetChannel);
+        argument, protocol::kChannel, [this] { return engine_.GetChannel(); },
+        &MediaEngine::SetChannel);
 }
 
 void CommandLoop::Track(const std::string& argument) {
     SplitLine sub = Split(argument);
     if (!sub.hasArgument) {
-        if (EqualsNoCase(sub.word, "get")) {
+        if (EqualsNoCase(sub.word, protocol::kGet)) {
             Reply(engine_.GetAudioTrack());
-        } else if (EqualsNoCase(sub.word, "count")) {
+        } else if (EqualsNoCase(sub.word, protocol::kCount)) {
             Reply(engine_.GetAudioTrackCount());
         } else {
             log_.Write("track: Invalid command");
         }
         return;
     }
-    if (!EqualsNoCase(sub.word, "set")) return;
+    if (!EqualsNoCase(sub.word, protocol::kSet)) return;
     std::optional<int> value = ParseValue(sub.argument);
     if (!value) {
         log_.Write("track set: invalid value");
@@ -183,16 +185,18 @@ void CommandLoop::TrackList(const std::string&) {
     for (const player::TrackParams& track : tracks) {
         switch (track.kind) {
             case player::TrackParams::Kind::Audio:
-                replies_ << "audio " << track.first << ' ' << track.second << '\n';
+                replies_ << protocol::kTrackAudio << ' ' << track.first << ' ' << track.second
+                         << '\n';
                 break;
             case player::TrackParams::Kind::Video:
-                replies_ << "video " << track.first << ' ' << track.second << '\n';
+                replies_ << protocol::kTrackVideo << ' ' << track.first << ' ' << track.second
+                         << '\n';
                 break;
             case player::TrackParams::Kind::Text:
-                replies_ << "text\n";
+                replies_ << protocol::kTrackText << '\n';
                 break;
             case player::TrackParams::Kind::Unknown:
-                replies_ << "unknown\n";
+                replies_ << protocol::kTrackUnknown << '\n';
                 break;
         }
     }

@@ -2,17 +2,12 @@
 
 #include <chrono>
 #include <cstdio>
-#include <set>
 
 #include "Simulator.h"
 #include "platform/dialog.h"
 #include "platform/utf8.h"
 
 namespace {
-
-const std::set<std::string> kNames = {"open-options",   "options-page", "options-ok",
-                                      "options-cancel", "control-set",  "control-click",
-                                      "expect-control", "dialog-shot"};
 
 // Script text is UTF-8; what cannot be decoded is taken byte by byte.
 std::wstring Wide(const std::string& text) {
@@ -91,32 +86,52 @@ bool ExpectControl(Simulator& simulator, const ScriptCommand& command) {
                              platform::WideToUtf8(platform::GetControlValue(control)) + "\"");
 }
 
-}  // namespace
-
-bool IsOptionsCommand(const std::string& name) { return kNames.count(name) > 0; }
-
-std::optional<std::string> CheckOptionsArguments(const ScriptCommand& command) {
+std::optional<std::string> CheckControlId(const ScriptCommand& command) {
     int id;
-    bool takesId = command.name == "control-set" || command.name == "control-click" ||
-                   command.name == "expect-control";
-    if (takesId && !ParseId(command.args[0], id)) return command.name + " takes a control id";
+    if (!ParseId(command.args[0], id)) return command.name + " takes a control id";
     return std::nullopt;
 }
 
-bool RunOptionsCommand(Simulator& simulator, const ScriptCommand& command) {
-    const auto& name = command.name;
-    const auto& a = command.args;
-    HostOptionsDialog& options = simulator.Options();
+// The settings page's control that the command's first argument names, pressed or set to the
+// second argument.
+bool WorkControl(Simulator& simulator, const ScriptCommand& command) {
     std::string error;
-    if (name == "open-options") return Done(command, options.Open(error), error);
-    if (name == "options-page") return Done(command, options.ChoosePage(Wide(a[0]), error), error);
-    if (name == "options-ok") return Done(command, options.PressOK(error), error);
-    if (name == "options-cancel") return Done(command, options.PressCancel(error), error);
-    if (name == "dialog-shot") return Done(command, options.SaveImage(a[0], error), error);
-    if (name == "expect-control") return ExpectControl(simulator, command);
-    platform::WindowHandle control = FindControl(simulator, std::stoi(a[0]), error);
+    platform::WindowHandle control = FindControl(simulator, std::stoi(command.args[0]), error);
     if (!control) return Fail(command, error);
-    if (name == "control-click")
+    if (command.name == "control-click")
         return Done(command, platform::UserClickControl(control, error), error);
-    return Done(command, platform::UserSetControl(control, Wide(a[1]), error), error);
+    return Done(command, platform::UserSetControl(control, Wide(command.args[1]), error), error);
 }
+
+// Opens the options dialog or presses one of its buttons.
+template <bool (HostOptionsDialog::*Action)(std::string& error)>
+bool WorkDialog(Simulator& simulator, const ScriptCommand& command) {
+    std::string error;
+    return Done(command, (simulator.Options().*Action)(error), error);
+}
+
+using Args = const ScriptCommand&;
+using Sim = Simulator&;
+
+const ScriptCommandRow kCommands[] = {
+    {"open-options", 0, false, false, nullptr, WorkDialog<&HostOptionsDialog::Open>},
+    {"options-page", 1, false, false, nullptr,
+     [](Sim s, Args c) {
+         std::string error;
+         return Done(c, s.Options().ChoosePage(Wide(c.args[0]), error), error);
+     }},
+    {"options-ok", 0, false, false, nullptr, WorkDialog<&HostOptionsDialog::PressOK>},
+    {"options-cancel", 0, false, false, nullptr, WorkDialog<&HostOptionsDialog::PressCancel>},
+    {"control-set", 2, false, false, CheckControlId, WorkControl},
+    {"control-click", 1, false, false, CheckControlId, WorkControl},
+    {"expect-control", 2, true, true, CheckControlId, ExpectControl},
+    {"dialog-shot", 1, false, false, nullptr,
+     [](Sim s, Args c) {
+         std::string error;
+         return Done(c, s.Options().SaveImage(c.args[0], error), error);
+     }},
+};
+
+}  // namespace
+
+std::span<const ScriptCommandRow> OptionsCommands() { return kCommands; }

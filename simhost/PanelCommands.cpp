@@ -6,6 +6,7 @@
 #include "panel/PanelLayout.h"
 #include "platform/window.h"
 #include "platform/window_frame.h"
+#include "radio/KeyInput.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ platform::WindowHandle AwaitPanel(Simulator& simulator) {
 }
 
 const PanelLayout::Button* FindButton(const std::string& name) {
+    KeyCode key = Key::FromName(name);
     for (const auto& button : PanelLayout::kButtons)
-        if (name == button.name) return &button;
+        if (button.key == key) return &button;
     return nullptr;
 }
 

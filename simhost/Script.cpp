@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <regex>
 #include <sstream>
 
-#include "PanelCommands.h"
 #include "OptionsCommands.h"
+#include "PanelCommands.h"
 #include "Simulator.h"
 #include "host/HostVariables.h"
 #include "platform/interrupt.h"
 #include "platform/keyboard.h"
+#include "radio/KeyInput.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
                     closed = true;
                     break;
                 }
-                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\'))
+                    c = line[i++];
                 word += c;
             }
             if (!closed) {
@@ -45,7 +46,8 @@ bool Tokenize(const std::string& line, std::vector<std::string>& words, std::str
                 return false;
             }
         } else {
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                word += line[i++];
         }
         words.push_back(word);
     }
@@ -64,47 +66,6 @@ bool ParseFloat(const std::string& text, float& value) {
     std::istringstream in(text);
     in >> value;
     return in && in.peek() == EOF;
-}
-
-struct CommandShape {
-    std::size_t minArgs, maxArgs;
-    bool allowsWithin;
-};
-
-const std::map<std::string, CommandShape> kCommands = {
-    {"load-map", {0, 0, false}},       {"wait", {1, 1, false}},           {"key", {1, 1, false}},
-    {"click", {1, 1, false}},          {"pause", {1, 1, false}},          {"abort-input", {0, 0, false}},
-    {"start-station", {0, 0, false}},  {"media-key", {0, 0, false}},      {"expect-message", {1, 1, true}},
-    {"expect-row", {2, 2, true}},      {"expect-row-match", {2, 2, true}}, {"expect-log", {1, 1, true}},
-    {"expect-var", {2, 2, true}},      {"dump", {0, 0, false}},           {"quit", {0, 0, false}},
-    {"panel-shot", {1, 1, false}},
-    // The options dialog and the plugin's settings page.
-    {"open-options", {0, 0, false}},   {"options-page", {1, 1, false}},   {"options-ok", {0, 0, false}},
-    {"options-cancel", {0, 0, false}}, {"control-set", {2, 2, false}},    {"control-click", {1, 1, false}},
-    {"expect-control", {2, 2, true}},  {"dialog-shot", {1, 1, false}},
-};
-
-std::optional<std::string> CheckArguments(const ScriptCommand& command) {
-    const auto& a = command.args;
-    int number;
-    float value;
-    if (command.name == "wait" && !ParseInt(a[0], number)) return "wait takes milliseconds";
-    if (command.name == "key" && KeyCodeFromName(a[0]) < 0) return "unknown key " + a[0];
-    if (command.name == "click" && !IsPanelButtonName(a[0])) return "unknown panel button " + a[0];
-    if (command.name == "pause" && a[0] != "on" && a[0] != "off") return "pause takes on or off";
-    if ((command.name == "expect-row" || command.name == "expect-row-match") && a[0] != "0" && a[0] != "1")
-        return "row must be 0 or 1";
-    if (command.name == "expect-row-match") {
-        try {
-            std::regex check(a[1], std::regex::extended);
-        } catch (const std::regex_error&) {
-            return "bad regular expression";
-        }
-    }
-    if (command.name == "expect-var" && (!ParseInt(a[0], number) || !ParseFloat(a[1], value)))
-        return "expect-var takes an index and a number";
-    if (IsOptionsCommand(command.name)) return CheckOptionsArguments(command);
-    return std::nullopt;
 }
 
 std::string ReadLogFile() {
@@ -131,7 +92,8 @@ std::string PadRow(const std::string& text) {
 }
 
 // Runs frames until `holds` is true or `withinMs` pass; without a time it is checked once.
-bool Await(Simulator& simulator, const std::optional<int>& withinMs, const std::function<bool()>& holds) {
+bool Await(Simulator& simulator, const std::optional<int>& withinMs,
+           const std::function<bool()>& holds) {
     if (holds()) return true;
     if (!withinMs) return false;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(*withinMs);
@@ -148,94 +110,185 @@ void Dump(Simulator& simulator) {
 }
 
 bool Fail(const ScriptCommand& command, const std::string& what) {
-    std::fprintf(stderr, "line %d: %s failed: %s\n", command.line, command.name.c_str(), what.c_str());
+    std::fprintf(stderr, "line %d: %s failed: %s\n", command.line, command.name.c_str(),
+                 what.c_str());
     return false;
 }
 
-bool RunExpectation(Simulator& simulator, const ScriptCommand& command) {
+std::optional<std::string> CheckRow(const ScriptCommand& command) {
+    if (command.args[0] != "0" && command.args[0] != "1") return "row must be 0 or 1";
+    return std::nullopt;
+}
+
+bool ExpectRow(Simulator& simulator, const ScriptCommand& command) {
     const auto& a = command.args;
-    if (command.name == "expect-row" || command.name == "expect-row-match") {
-        int row = a[0] == "1" ? 1 : 0;
-        bool match = command.name == "expect-row-match";
-        std::regex pattern(match ? a[1] : "", std::regex::extended);
-        std::string expected = match ? a[1] : PadRow(a[1]);
-        bool held = Await(simulator, command.withinMs, [&] {
-            std::string seen = simulator.Row(row);
-            return match ? std::regex_match(seen, pattern) : seen == expected;
-        });
-        if (!held)
-            return Fail(command, "expected \"" + expected + "\", row " + a[0] + " is \"" + simulator.Row(row) + "\"");
-        return true;
-    }
-    if (command.name == "expect-log") {
-        if (!Await(simulator, command.withinMs, [&] { return LogContains(a[0]); }))
-            return Fail(command, "no log line contains \"" + a[0] + "\"; the log is:\n" + ReadLogFile());
-        return true;
-    }
-    if (command.name == "expect-message") {
-        auto shown = [&] {
-            for (const auto& message : simulator.Messages())
-                if (message == a[0]) return true;
-            return false;
-        };
-        if (!Await(simulator, command.withinMs, shown)) return Fail(command, "no message box \"" + a[0] + "\"");
-        return true;
-    }
-    // expect-var
-    std::size_t index = static_cast<std::size_t>(std::stoi(a[0]));
-    float expected = std::stof(a[1]);
-    if (index >= simulator.VariableCount()) return Fail(command, "no variable " + a[0]);
-    if (!Await(simulator, command.withinMs, [&] { return std::fabs(simulator.Variable(index) - expected) < 1e-3f; }))
-        return Fail(command, "variable " + a[0] + " is " + std::to_string(simulator.Variable(index)));
+    int row = a[0] == "1" ? 1 : 0;
+    bool match = command.name == "expect-row-match";
+    std::regex pattern(match ? a[1] : "", std::regex::extended);
+    std::string expected = match ? a[1] : PadRow(a[1]);
+    bool held = Await(simulator, command.withinMs, [&] {
+        std::string seen = simulator.Row(row);
+        return match ? std::regex_match(seen, pattern) : seen == expected;
+    });
+    if (!held)
+        return Fail(command, "expected \"" + expected + "\", row " + a[0] + " is \"" +
+                                 simulator.Row(row) + "\"");
     return true;
 }
 
-bool RunCommand(Simulator& simulator, const ScriptCommand& command) {
-    const auto& name = command.name;
+bool ExpectLog(Simulator& simulator, const ScriptCommand& command) {
     const auto& a = command.args;
-    if (name == "load-map") {
-        simulator.SetMapLoaded();
-    } else if (name == "wait") {
-        simulator.RunFor(std::stoi(a[0]));
-    } else if (name == "key") {
-        simulator.PressKey(KeyCodeFromName(a[0]));
-    } else if (name == "click" || name == "panel-shot") {
-        std::string error;
-        bool done = name == "click" ? ClickPanelButton(simulator, a[0], error) : SavePanelShot(simulator, a[0], error);
-        if (!done) return Fail(command, error);
-    } else if (name == "pause") {
-        simulator.SetPause(a[0] == "on");
-    } else if (name == "abort-input") {
-        simulator.Variable(HostVariable::AbortInput) = 1;
-    } else if (name == "start-station") {
-        simulator.Variable(HostVariable::StartStation) = 1;
-    } else if (name == "media-key") {
-        platform::InjectKeyPress(platform::VK_MEDIA_PLAY_PAUSE);
-    } else if (name == "dump") {
-        Dump(simulator);
-    } else if (name == "quit") {
-        simulator.Quit();
-    } else if (IsOptionsCommand(name)) {
-        return RunOptionsCommand(simulator, command);
-    } else {
-        return RunExpectation(simulator, command);
-    }
+    if (!Await(simulator, command.withinMs, [&] { return LogContains(a[0]); }))
+        return Fail(command,
+                    "no log line contains \"" + a[0] + "\"; the log is:\n" + ReadLogFile());
     return true;
+}
+
+bool ExpectMessage(Simulator& simulator, const ScriptCommand& command) {
+    const auto& a = command.args;
+    auto shown = [&] {
+        for (const auto& message : simulator.Messages())
+            if (message == a[0]) return true;
+        return false;
+    };
+    if (!Await(simulator, command.withinMs, shown))
+        return Fail(command, "no message box \"" + a[0] + "\"");
+    return true;
+}
+
+bool ExpectVar(Simulator& simulator, const ScriptCommand& command) {
+    const auto& a = command.args;
+    std::size_t index = static_cast<std::size_t>(std::stoi(a[0]));
+    float expected = std::stof(a[1]);
+    if (index >= simulator.VariableCount()) return Fail(command, "no variable " + a[0]);
+    if (!Await(simulator, command.withinMs,
+               [&] { return std::fabs(simulator.Variable(index) - expected) < 1e-3f; }))
+        return Fail(command,
+                    "variable " + a[0] + " is " + std::to_string(simulator.Variable(index)));
+    return true;
+}
+
+bool PanelCommand(Simulator& simulator, const ScriptCommand& command) {
+    std::string error;
+    bool done = command.name == "click" ? ClickPanelButton(simulator, command.args[0], error)
+                                        : SavePanelShot(simulator, command.args[0], error);
+    return done || Fail(command, error);
+}
+
+using Args = const ScriptCommand&;
+using Sim = Simulator&;
+using Problem = std::optional<std::string>;
+
+// The whole language. After quit, only the rows that run after quit still do anything.
+const ScriptCommandRow kCommands[] = {
+    {"load-map", 0, false, false, nullptr,
+     [](Sim s, Args) {
+         s.SetMapLoaded();
+         return true;
+     }},
+    {"wait", 1, false, true,
+     [](Args c) -> Problem {
+         int number;
+         if (!ParseInt(c.args[0], number)) return "wait takes milliseconds";
+         return std::nullopt;
+     },
+     [](Sim s, Args c) {
+         s.RunFor(std::stoi(c.args[0]));
+         return true;
+     }},
+    {"key", 1, false, false,
+     [](Args c) -> Problem {
+         if (KeyCodeFromName(c.args[0]) < 0) return "unknown key " + c.args[0];
+         return std::nullopt;
+     },
+     [](Sim s, Args c) {
+         s.PressKey(KeyCodeFromName(c.args[0]));
+         return true;
+     }},
+    {"click", 1, false, false,
+     [](Args c) -> Problem {
+         if (!IsPanelButtonName(c.args[0])) return "unknown panel button " + c.args[0];
+         return std::nullopt;
+     },
+     PanelCommand},
+    {"panel-shot", 1, false, false, nullptr, PanelCommand},
+    {"pause", 1, false, false,
+     [](Args c) -> Problem {
+         if (c.args[0] != "on" && c.args[0] != "off") return "pause takes on or off";
+         return std::nullopt;
+     },
+     [](Sim s, Args c) {
+         s.SetPause(c.args[0] == "on");
+         return true;
+     }},
+    {"abort-input", 0, false, false, nullptr,
+     [](Sim s, Args) {
+         s.Variable(HostVariable::AbortInput) = 1;
+         return true;
+     }},
+    {"start-station", 0, false, false, nullptr,
+     [](Sim s, Args) {
+         s.Variable(HostVariable::StartStation) = 1;
+         return true;
+     }},
+    {"media-key", 0, false, false, nullptr,
+     [](Sim, Args) {
+         platform::InjectKeyPress(platform::VK_MEDIA_PLAY_PAUSE);
+         return true;
+     }},
+    {"expect-message", 1, true, true, nullptr, ExpectMessage},
+    {"expect-row", 2, true, true, CheckRow, ExpectRow},
+    {"expect-row-match", 2, true, true,
+     [](Args c) -> Problem {
+         if (auto problem = CheckRow(c)) return problem;
+         try {
+             std::regex check(c.args[1], std::regex::extended);
+         } catch (const std::regex_error&) {
+             return "bad regular expression";
+         }
+         return std::nullopt;
+     },
+     ExpectRow},
+    {"expect-log", 1, true, true, nullptr, ExpectLog},
+    {"expect-var", 2, true, true,
+     [](Args c) -> Problem {
+         int number;
+         float value;
+         if (!ParseInt(c.args[0], number) || !ParseFloat(c.args[1], value))
+             return "expect-var takes an index and a number";
+         return std::nullopt;
+     },
+     ExpectVar},
+    {"dump", 0, false, true, nullptr,
+     [](Sim s, Args) {
+         Dump(s);
+         return true;
+     }},
+    {"quit", 0, false, true, nullptr,
+     [](Sim s, Args) {
+         s.Quit();
+         return true;
+     }},
+};
+
+const ScriptCommandRow* FindCommand(const std::string& name) {
+    for (const ScriptCommandRow& row : kCommands)
+        if (name == row.name) return &row;
+    for (const ScriptCommandRow& row : OptionsCommands())
+        if (name == row.name) return &row;
+    return nullptr;
 }
 
 }  // namespace
 
 int KeyCodeFromName(const std::string& name) {
-    static const std::map<std::string, int> kKeys = {
-        {"Num0", 0}, {"Num1", 1}, {"Num2", 2}, {"Num3", 3},   {"Num4", 4},  {"Num5", 5},  {"Num6", 6}, {"Num7", 7},
-        {"Num8", 8}, {"Num9", 9}, {"Cancel", 10}, {"Enter", 11}, {"F1", 12}, {"F2", 13}, {"F3", 14}};
-    auto found = kKeys.find(name);
-    if (found != kKeys.end()) return found->second;
-    int code;
+    KeyCode code = Key::FromName(name);
+    if (code >= 0) return code;
     return ParseInt(name, code) ? code : -1;
 }
 
-std::optional<ScriptError> ParseScript(const std::string& text, std::vector<ScriptCommand>& commands) {
+std::optional<ScriptError> ParseScript(const std::string& text,
+                                       std::vector<ScriptCommand>& commands) {
     std::istringstream in(text);
     std::string line;
     int number = 0;
@@ -248,19 +301,21 @@ std::optional<ScriptError> ParseScript(const std::string& text, std::vector<Scri
         ScriptCommand command;
         command.line = number;
         command.name = words[0];
-        auto shape = kCommands.find(command.name);
-        if (shape == kCommands.end()) return ScriptError{number, "unknown command " + command.name};
+        const ScriptCommandRow* row = FindCommand(command.name);
+        if (!row) return ScriptError{number, "unknown command " + command.name};
         command.args.assign(words.begin() + 1, words.end());
-        if (shape->second.allowsWithin && command.args.size() >= 2 &&
+        if (row->allowsWithin && command.args.size() >= 2 &&
             command.args[command.args.size() - 2] == "within") {
             int ms;
-            if (!ParseInt(command.args.back(), ms)) return ScriptError{number, "within takes milliseconds"};
+            if (!ParseInt(command.args.back(), ms))
+                return ScriptError{number, "within takes milliseconds"};
             command.withinMs = ms;
             command.args.resize(command.args.size() - 2);
         }
-        if (command.args.size() < shape->second.minArgs || command.args.size() > shape->second.maxArgs)
+        if (command.args.size() != row->arguments)
             return ScriptError{number, "wrong number of arguments for " + command.name};
-        if (auto problem = CheckArguments(command)) return ScriptError{number, *problem};
+        if (auto problem = row->check ? row->check(command) : std::nullopt)
+            return ScriptError{number, *problem};
         commands.push_back(command);
     }
     return std::nullopt;
@@ -269,11 +324,9 @@ std::optional<ScriptError> ParseScript(const std::string& text, std::vector<Scri
 int RunScript(Simulator& simulator, const std::vector<ScriptCommand>& commands) {
     for (const auto& command : commands) {
         if (int signal = platform::InterruptRequested()) return 128 + signal;
-        if (!simulator.IsLoaded() && command.name != "quit" && command.name != "dump" &&
-            command.name.rfind("expect-", 0) != 0 && command.name != "wait") {
-            continue;  // after quit nothing is left to drive
-        }
-        if (!RunCommand(simulator, command)) return 1;
+        const ScriptCommandRow* row = FindCommand(command.name);
+        if (!simulator.IsLoaded() && !row->runsAfterQuit) continue;  // nothing left to drive
+        if (!row->run(simulator, command)) return 1;
     }
     return 0;
 }

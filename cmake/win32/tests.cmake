@@ -57,6 +57,23 @@ foreach(folder host radio config)
     endif()
 endforeach()
 
+# Of the internet radio's tests, those that need no loopback server or fake service.
+wavory_win32_test(netradio ${CMAKE_SOURCE_DIR}/tests/netradio/test_md5.cpp)
+target_link_libraries(test_netradio PRIVATE wavorycore gtest gmock gtest_main)
+
+# The platform headers' contract suites that both platforms run (tests/platform), against the
+# Win32 layer. The rest of tests/platform holds the Linux layer's own suites (its window
+# registry, GTK dialogs, POSIX descriptors and signals). Left out, with reason: the hostile
+# servers, as Wine's WinHTTP goes on receiving an answer whose headers trickle in after its
+# request handle is closed at the time-out.
+set(WAVORY_PLATFORM_CONTRACTS clipboard codepage http)
+list(TRANSFORM WAVORY_PLATFORM_CONTRACTS PREPEND ${CMAKE_SOURCE_DIR}/tests/platform/test_)
+list(TRANSFORM WAVORY_PLATFORM_CONTRACTS APPEND .cpp)
+wavory_win32_test(platform ${WAVORY_PLATFORM_CONTRACTS})
+target_link_libraries(test_platform PRIVATE wavoryplatform gtest gmock gtest_main ws2_32)
+set_tests_properties(win32.platform PROPERTIES
+    ENVIRONMENT "${WAVORY_WINE_ENV};GTEST_FILTER=-Http.HostileServersAreBounded")
+
 # The Win32 platform layer, and the plugin DLL as the simulator sees it.
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
 wavory_win32_test(platform_win32 ${WIN32_TEST_SOURCES})
@@ -79,7 +96,7 @@ set_tests_properties(win32.radio_core PROPERTIES ENVIRONMENT "${WAVORY_WINE_ENV}
     TIMEOUT 600)
 
 # The settings page as the system's own controls, worked through user32 messages.
-wavory_win32_test(settings_dialog ${CMAKE_SOURCE_DIR}/tests/win32/dialog/NativeSettingsDialogTest.cpp
+wavory_win32_test(settings_dialog ${CMAKE_SOURCE_DIR}/tests/win32/dialog/test_native_settings_dialog.cpp
     ${CMAKE_SOURCE_DIR}/tests/win32/dialog/NativeControls.cpp)
 target_include_directories(test_settings_dialog PRIVATE ${CMAKE_SOURCE_DIR}/tests/config)
 target_link_libraries(test_settings_dialog PRIVATE wavorycore gtest gtest_main)

@@ -32,7 +32,10 @@ struct ControlState {
 // A copy of the control's state; nothing for a window that is not a control.
 std::optional<ControlState> GetState(WindowHandle control);
 
-// What a person does through a widget; the same paths as the scripted user.
+// Checks or clears a check box or radio button, and shows it.
+void SetChecked(WindowHandle control, bool checked);
+
+// What a person does through a widget; the same paths as the scripted user (dialog_user.cpp).
 void UserSelectEntry(WindowHandle control, int index);
 // An arrow of an up-down: 1 up, -1 down.
 void UserStep(WindowHandle upDown, int direction);

@@ -7,14 +7,12 @@
 #include <thread>
 
 #include "../common/dialog_internal.h"
+#include "../common/native.h"
 #include "gtk_support.h"
 #include "platform/utf8.h"
 
 namespace platform {
 namespace {
-
-std::mutex hookMutex;
-ChooserHook chooserHook;  // guarded by hookMutex
 
 // File names are bytes: valid UTF-8 becomes its code points, any other byte a lone surrogate.
 std::wstring DecodeFileName(const std::string& bytes) {
@@ -41,17 +39,6 @@ std::string EncodeFileName(const std::wstring& path) {
             out += CodePointToUtf8(static_cast<char32_t>(c));
     }
     return out;
-}
-
-bool AskHook(bool folder, std::wstring& path, bool& answer) {
-    ChooserHook hook;
-    {
-        std::lock_guard lock(hookMutex);
-        hook = chooserHook;
-    }
-    if (!hook) return false;
-    answer = hook(folder, path);
-    return true;
 }
 
 void OnResponse(GtkDialog*, gint response, gpointer data) { *static_cast<gint*>(data) = response; }
@@ -95,10 +82,8 @@ bool RunChooser(WindowHandle owner, GtkFileChooserAction action, const char* tit
 
 }  // namespace
 
-bool ChooseFile(WindowHandle owner, const std::wstring& filterName, const std::wstring& pattern,
-                std::wstring& path) {
-    bool answer = false;
-    if (AskHook(false, path, answer)) return answer;
+bool native::ChooseFile(WindowHandle owner, const std::wstring& filterName,
+                        const std::wstring& pattern, std::wstring& path) {
     GtkFileFilter* filter = nullptr;
     if (gtk::Ensure()) {
         filter = gtk_file_filter_new();
@@ -109,9 +94,7 @@ bool ChooseFile(WindowHandle owner, const std::wstring& filterName, const std::w
     return RunChooser(owner, GTK_FILE_CHOOSER_ACTION_OPEN, "Open", filter, path);
 }
 
-bool ChooseFolder(WindowHandle owner, std::wstring& path) {
-    bool answer = false;
-    if (AskHook(true, path, answer)) return answer;
+bool native::ChooseFolder(WindowHandle owner, std::wstring& path) {
     return RunChooser(owner, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Select Folder", nullptr, path);
 }
 
@@ -126,11 +109,6 @@ bool OpenInDefaultApplication(const std::wstring& path) {
     g_clear_error(&error);
     g_free(uri);
     return launched;
-}
-
-void SetChooserHook(ChooserHook hook) {
-    std::lock_guard lock(hookMutex);
-    chooserHook = std::move(hook);
 }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <mutex>
 
+#include "../common/window_shape.h"
+
 namespace platform {
 namespace {
 
@@ -25,28 +27,17 @@ bool HasDisplay() { return SharedDisplay() != nullptr; }
 bool SetNativeWindowShape(NativeWindow window, int width, int height,
                           const std::vector<std::uint8_t>& inside) {
     Display* display = SharedDisplay();
-    if (!display || width <= 0 || height <= 0 ||
-        inside.size() < static_cast<std::size_t>(width) * height)
-        return false;
+    auto runs = shape::InsideRuns(width, height, inside);
+    if (!display || !runs) return false;
     int eventBase, errorBase;
     if (!XShapeQueryExtension(display, &eventBase, &errorBase)) return false;
-    // One rectangle per run of inside pixels on a row.
-    std::vector<XRectangle> runs;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = inside.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width;) {
-            if (!row[x]) {
-                ++x;
-                continue;
-            }
-            int start = x;
-            while (x < width && row[x]) ++x;
-            runs.push_back({static_cast<short>(start), static_cast<short>(y),
-                            static_cast<unsigned short>(x - start), 1});
-        }
-    }
-    XShapeCombineRectangles(display, static_cast<Window>(window), ShapeBounding, 0, 0, runs.data(),
-                            static_cast<int>(runs.size()), ShapeSet, YXBanded);
+    std::vector<XRectangle> rectangles;
+    for (const shape::Run& run : *runs)
+        rectangles.push_back({static_cast<short>(run.x), static_cast<short>(run.y),
+                              static_cast<unsigned short>(run.width), 1});
+    XShapeCombineRectangles(display, static_cast<Window>(window), ShapeBounding, 0, 0,
+                            rectangles.data(), static_cast<int>(rectangles.size()), ShapeSet,
+                            YXBanded);
     XFlush(display);
     return true;
 }

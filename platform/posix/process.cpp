@@ -125,6 +125,14 @@ void ReapInBackground(int pid, int graceMs) {
 
 }  // namespace
 
+struct ChildProcess::Native {
+    int inputFd = -1;   // the child's standard input, our write end
+    int outputFd = -1;  // the child's standard output, our read end
+    int errorFd = -1;   // the child's standard error, our read end (when captured)
+};
+
+ChildProcess::ChildProcess() : native_(std::make_unique<Native>()) {}
+
 std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::string& path, bool captureError,
                                                   int* error) {
     int input[2] = {-1, -1}, output[2] = {-1, -1}, errors[2] = {-1, -1};
@@ -169,34 +177,36 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::string& path, bool 
 
     std::unique_ptr<ChildProcess> child(new ChildProcess());
     child->pid_ = pid;
-    child->inputFd_ = input[1];
-    child->outputFd_ = output[0];
-    child->errorFd_ = errors[0];
+    Native& ends = *child->native_;
+    ends.inputFd = input[1];
+    ends.outputFd = output[0];
+    ends.errorFd = errors[0];
     input[1] = output[0] = errors[0] = -1;
     fail(0);  // closes the child's ends
-    SetNonBlocking(child->inputFd_);
-    SetNonBlocking(child->outputFd_);
-    if (child->errorFd_ >= 0) SetNonBlocking(child->errorFd_);
+    SetNonBlocking(ends.inputFd);
+    SetNonBlocking(ends.outputFd);
+    if (ends.errorFd >= 0) SetNonBlocking(ends.errorFd);
     return child;
 }
 
 ChildProcess::~ChildProcess() {
-    CloseFd(inputFd_);
-    CloseFd(outputFd_);
-    CloseFd(errorFd_);
+    CloseFd(native_->inputFd);
+    CloseFd(native_->outputFd);
+    CloseFd(native_->errorFd);
     if (!reaped_ && !Reap(false)) ReapInBackground(pid_, kReapGraceMs);
 }
 
 IoResult ChildProcess::Write(std::string_view data, int timeoutMs) {
-    if (inputFd_ < 0) return IoResult::Failed;
+    const int fd = native_->inputFd;
+    if (fd < 0) return IoResult::Failed;
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!data.empty()) {
-        IoResult ready = WaitFor(inputFd_, POLLOUT, deadline);
+        IoResult ready = WaitFor(fd, POLLOUT, deadline);
         if (ready != IoResult::Done) return ready;
         ssize_t written;
         {
             SigpipeBlock block;
-            written = ::write(inputFd_, data.data(), data.size());
+            written = ::write(fd, data.data(), data.size());
             if (written < 0 && errno == EPIPE) block.Raised();
         }
         if (written > 0) {
@@ -213,7 +223,7 @@ IoResult ChildProcess::Write(std::string_view data, int timeoutMs) {
 IoResult ChildProcess::Read(Channel channel, char* buffer, std::size_t capacity, std::size_t& got,
                             int timeoutMs) {
     got = 0;
-    int fd = channel == Channel::Output ? outputFd_ : errorFd_;
+    const int fd = channel == Channel::Output ? native_->outputFd : native_->errorFd;
     if (fd < 0) return IoResult::Failed;
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -248,8 +258,8 @@ bool ChildProcess::Reap(bool block) {
 
 bool ChildProcess::IsRunning() {
     if (Reap(false)) return false;
-    if (inputFd_ < 0) return false;
-    pollfd entry{inputFd_, 0, 0};
+    if (native_->inputFd < 0) return false;
+    pollfd entry{native_->inputFd, 0, 0};
     if (::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLERR | POLLHUP | POLLNVAL))) return false;
     return true;
 }
@@ -271,7 +281,7 @@ bool ChildProcess::WaitForExit(int timeoutMs) {
     return true;
 }
 
-void ChildProcess::CloseInput() { CloseFd(inputFd_); }
+void ChildProcess::CloseInput() { CloseFd(native_->inputFd); }
 
 bool SendProcessSignal(int pid, ProcessSignal signal) {
     int number = signal == ProcessSignal::Stop       ? SIGSTOP

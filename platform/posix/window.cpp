@@ -177,12 +177,6 @@ std::vector<WindowHandle> GetThreadTopLevelWindows() {
     return result;
 }
 
-WindowHandle FindTopLevelWindow(const std::string& className) {
-    for (WindowHandle window : GetThreadTopLevelWindows())
-        if (GetClassName(window) == className) return window;
-    return 0;
-}
-
 std::wstring GetWindowText(WindowHandle window) {
     std::lock_guard lock(registryMutex);
     WindowData* data = Find(window);

@@ -1,8 +1,7 @@
 // The common file dialog, the shell's folder browser and ShellExecute's "open".
 #include "platform/file_chooser.h"
 
-#include <mutex>
-
+#include "../common/native.h"
 #include "win32.h"
 // after windows.h
 #include <commdlg.h>
@@ -10,33 +9,9 @@
 #include <shlobj.h>
 
 namespace platform {
-namespace {
 
-std::mutex hookMutex;
-ChooserHook chooserHook;  // guarded by hookMutex
-
-bool AskHook(bool folder, std::wstring& path, bool& answer) {
-    ChooserHook hook;
-    {
-        std::lock_guard lock(hookMutex);
-        hook = chooserHook;
-    }
-    if (!hook) return false;
-    answer = hook(folder, path);
-    return true;
-}
-
-}  // namespace
-
-void SetChooserHook(ChooserHook hook) {
-    std::lock_guard lock(hookMutex);
-    chooserHook = std::move(hook);
-}
-
-bool ChooseFile(WindowHandle owner, const std::wstring& filterName, const std::wstring& pattern,
-                std::wstring& path) {
-    bool answer = false;
-    if (AskHook(false, path, answer)) return answer;
+bool native::ChooseFile(WindowHandle owner, const std::wstring& filterName,
+                        const std::wstring& pattern, std::wstring& path) {
     // The filter is pairs of texts, each ended by a zero, and one more zero at the end.
     std::wstring filter = filterName + L'\0' + pattern + L'\0' + L'\0';
     std::wstring buffer(32768, L'\0');
@@ -52,9 +27,7 @@ bool ChooseFile(WindowHandle owner, const std::wstring& filterName, const std::w
     return true;
 }
 
-bool ChooseFolder(WindowHandle owner, std::wstring& path) {
-    bool answer = false;
-    if (AskHook(true, path, answer)) return answer;
+bool native::ChooseFolder(WindowHandle owner, std::wstring& path) {
     BROWSEINFOW browse{};
     browse.hwndOwner = win32::ToHwnd(owner);
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;

@@ -4,18 +4,24 @@
 // which cancels whatever call is blocked on it.
 #include "platform/http.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <vector>
 
-#include "win32.h"
-// after windows.h
-#include <winhttp.h>
+#include "http_url.h"
 
 namespace platform {
 namespace {
+
+using win32::HttpTarget;
+
+struct InternetCloser {
+    void operator()(HINTERNET handle) const { WinHttpCloseHandle(handle); }
+};
+// A session or connection handle, closed when it goes out of scope.
+using InternetHandle = std::unique_ptr<void, InternetCloser>;
 
 enum class Cut { None, Timeout, Aborted };
 
@@ -64,81 +70,29 @@ private:
     std::thread thread_;
 };
 
-struct Target {
-    bool secure = false;
-    std::wstring host;
-    INTERNET_PORT port = 0;
-    std::wstring path;  // path and query
+// A request handle under its watchdog. It is closed exactly once: by the watchdog when that
+// cuts the request, else here.
+class WatchedRequest {
+public:
+    WatchedRequest(InternetHandle request, std::uint64_t deadline, const std::atomic<bool>* abort)
+        : handle_(request.release()), watchdog_(handle_, deadline, abort) {}
+    ~WatchedRequest() {
+        if (Finish() == Cut::None) WinHttpCloseHandle(handle_);
+    }
+    WatchedRequest(const WatchedRequest&) = delete;
+    WatchedRequest& operator=(const WatchedRequest&) = delete;
+
+    HINTERNET get() const { return handle_; }
+    Cut Finish() { return watchdog_.Finish(); }
+
+private:
+    HINTERNET handle_;
+    Watchdog watchdog_;
 };
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
-bool Parse(const std::string& url, Target& target) {
-    if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) return false;
-    std::wstring wide = win32::Widen(url);
-    URL_COMPONENTSW parts{};
-    parts.dwStructSize = sizeof parts;
-    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
-        static_cast<DWORD>(-1);
-    parts.dwSchemeLength = static_cast<DWORD>(-1);
-    if (!WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts)) return false;
-    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
-        return false;
-    if (parts.dwHostNameLength == 0) return false;
-    target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
-    target.host.assign(parts.lpszHostName, parts.dwHostNameLength);
-    target.port = parts.nPort;
-    target.path.assign(parts.lpszUrlPath, parts.dwUrlPathLength);
-    target.path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-    if (target.path.empty() || target.path[0] != L'/') target.path.insert(0, L"/");
-    return true;
-}
-
-// A merged path with its "." and ".." segments taken out; the query stays as it is.
-std::string WithoutDotSegments(const std::string& merged) {
-    std::size_t queryStart = merged.find_first_of("?#");
-    std::string path = merged.substr(0, queryStart);
-    std::string rest = queryStart == std::string::npos ? "" : merged.substr(queryStart);
-    std::vector<std::string> kept;
-    std::size_t start = 1;
-    bool endsInFolder = false;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        std::string segment =
-            path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        endsInFolder = segment == "." || segment == "..";
-        if (segment == "..") {
-            if (!kept.empty()) kept.pop_back();
-        } else if (segment != ".") {
-            kept.push_back(segment);
-        }
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    std::string result;
-    for (const auto& segment : kept) result += "/" + segment;
-    if (endsInFolder || result.empty()) result += "/";
-    return result + rest;
-}
-
-// The address a Location header points at, seen from `base`.
-std::string Resolve(const std::string& base, const std::string& location) {
-    std::size_t schemeEnd = base.find("://");
-    std::size_t hostEnd = base.find('/', schemeEnd + 3);
-    std::string origin = base.substr(0, hostEnd);
-    if (location.find("://") != std::string::npos &&
-        location.find("://") < location.find_first_of("/?#"))
-        return location;
-    if (location.rfind("//", 0) == 0) return base.substr(0, schemeEnd + 1) + location;
-    if (!location.empty() && location[0] == '/') return origin + location;
-    std::string path = hostEnd == std::string::npos ? "/" : base.substr(hostEnd);
-    path = path.substr(0, path.find_first_of("?#"));
-    return origin + WithoutDotSegments(path.substr(0, path.rfind('/') + 1) + location);
+std::uint64_t MillisecondsLeft(std::uint64_t deadline) {
+    std::uint64_t now = GetTickCount64();
+    return deadline > now ? deadline - now : 1;
 }
 
 std::wstring Header(HINTERNET request, DWORD query) {
@@ -169,40 +123,156 @@ bool IsRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// A request to one address, with redirects left off and time-outs that end by the deadline.
+InternetHandle OpenRequest(HINTERNET connection, const HttpTarget& target,
+                           const std::wstring& method, const HttpRequest& request,
+                           std::uint64_t deadline) {
+    InternetHandle handle(WinHttpOpenRequest(
+        connection, method.c_str(), target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
+        WINHTTP_DEFAULT_ACCEPT_TYPES, target.secure ? WINHTTP_FLAG_SECURE : 0));
+    if (!handle) return handle;
+    DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
+    WinHttpSetOption(handle.get(), WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects,
+                     sizeof noRedirects);
+    int left = static_cast<int>(MillisecondsLeft(deadline));
+    int connect = std::min(left, request.connectTimeoutMs);
+    WinHttpSetTimeouts(handle.get(), connect, connect, left, left);
+    DWORD responseTimeout = static_cast<DWORD>(left);
+    WinHttpSetOption(handle.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
+                     sizeof responseTimeout);
+    return handle;
+}
+
+// The status line's number and the headers the response reports; false when there is none.
+bool ReadHeaders(HINTERNET request, HttpResponse& response) {
+    DWORD status = 0, size = sizeof status;
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
+        return false;
+    response.status = static_cast<long>(status);
+    response.contentType = win32::Narrow(Header(request, WINHTTP_QUERY_CONTENT_TYPE));
+    response.location = win32::Narrow(Header(request, WINHTTP_QUERY_LOCATION));
+    std::wstring length = Header(request, WINHTTP_QUERY_CONTENT_LENGTH);
+    response.contentLength = length.empty() ? -1 : _wtoi64(length.c_str());
+    // The headers arrive as ASCII, one byte a character.
+    response.bytesReceived +=
+        static_cast<std::int64_t>(Header(request, WINHTTP_QUERY_RAW_HEADERS_CRLF).size());
+    return true;
+}
+
+enum class BodyEnd { Complete, TooLarge, Failed, Stopped };
+
+// Reads the body into the response up to `maxBytes`; `error` holds the system's error number
+// when the reading failed. Between reads it stops by itself when the caller aborts or the
+// deadline passes, as the watchdog's closing of the handle does not end a read on every system.
+BodyEnd ReadBody(HINTERNET request, const HttpRequest& wanted, std::uint64_t deadline,
+                 HttpResponse& response, DWORD& error) {
+    for (;;) {
+        if ((wanted.abort && wanted.abort->load()) || GetTickCount64() >= deadline)
+            return BodyEnd::Stopped;
+        // Asked first what has arrived, so a read never waits for a full buffer of a slow stream.
+        DWORD available = 0;
+        char buffer[16384];
+        DWORD got = 0;
+        if (!WinHttpQueryDataAvailable(request, &available) ||
+            (available > 0 &&
+             !WinHttpReadData(request, buffer, std::min<DWORD>(available, sizeof buffer), &got))) {
+            error = ::GetLastError();
+            return BodyEnd::Failed;
+        }
+        if (got == 0) return BodyEnd::Complete;
+        response.bytesReceived += got;
+        std::size_t room = wanted.maxBodyBytes - response.body.size();
+        response.body.append(buffer, std::min<std::size_t>(got, room));
+        if (got > room) return BodyEnd::TooLarge;
+    }
+}
+
+enum class HopEnd { Answered, Redirected, Failed };
+
+// One request to one address: the answer's headers and, unless the answer is a redirect to
+// follow, its body. A failure leaves the outcome and the reason in the response.
+HopEnd PerformHop(HINTERNET session, const HttpTarget& target, const std::wstring& method,
+                  const HttpRequest& request, std::uint64_t deadline, HttpResponse& response) {
+    if (request.abort && request.abort->load()) {  // raised already: no request at all
+        response.outcome = HttpOutcome::Aborted;
+        response.error = "aborted";
+        return HopEnd::Failed;
+    }
+    InternetHandle connection(WinHttpConnect(session, target.host.c_str(), target.port, 0));
+    InternetHandle opened =
+        connection ? OpenRequest(connection.get(), target, method, request, deadline) : nullptr;
+    if (!opened) {
+        response.error = win32::ErrorText(::GetLastError());
+        return HopEnd::Failed;
+    }
+    WatchedRequest handle(std::move(opened), deadline, request.abort);
+    DWORD error = ERROR_SUCCESS;
+    bool ok = WinHttpSendRequest(handle.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                 WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
+              WinHttpReceiveResponse(handle.get(), nullptr);
+    if (!ok) error = ::GetLastError();
+    if (ok) ReadHeaders(handle.get(), response);
+    bool follow =
+        ok && request.followRedirects && IsRedirect(response.status) && !response.location.empty();
+    response.body.clear();
+    if (ok && !follow && request.readBody && method == L"GET") {
+        BodyEnd end = ReadBody(handle.get(), request, deadline, response, error);
+        if (end == BodyEnd::TooLarge) {
+            response.outcome = HttpOutcome::TooLarge;
+            response.error =
+                "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+            return HopEnd::Failed;
+        }
+        ok = end == BodyEnd::Complete;
+    }
+    Cut cut = handle.Finish();
+    if (ok && cut == Cut::None) return follow ? HopEnd::Redirected : HopEnd::Answered;
+    if (cut == Cut::None && request.abort && request.abort->load()) cut = Cut::Aborted;
+    // A call that failed at the deadline was cut by its own time-out.
+    if (cut == Cut::None && GetTickCount64() + 50 >= deadline) cut = Cut::Timeout;
+    response.outcome = OutcomeOf(error, cut);
+    response.error = cut == Cut::Aborted   ? "aborted"
+                     : cut == Cut::Timeout ? "timed out"
+                                           : win32::ErrorText(error);
+    return HopEnd::Failed;
+}
+
 }  // namespace
 
+// The session, kept while the user agent stays the same.
 struct HttpClient::Impl {
-    HINTERNET session = nullptr;
+    InternetHandle session;
     std::wstring agent;
+
+    HINTERNET SessionFor(const std::wstring& userAgent) {
+        if (session && agent == userAgent) return session.get();
+        agent = userAgent;
+        session.reset(WinHttpOpen(agent.empty() ? nullptr : agent.c_str(),
+                                  WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                  WINHTTP_NO_PROXY_BYPASS, 0));
+        return session.get();
+    }
 };
 
 HttpClient::HttpClient() : impl(std::make_unique<Impl>()) {}
 
-HttpClient::~HttpClient() {
-    if (impl->session) WinHttpCloseHandle(impl->session);
-}
+HttpClient::~HttpClient() = default;
 
 HttpResponse HttpClient::Perform(const HttpRequest& request) {
     HttpResponse response;
     std::uint64_t deadline =
         GetTickCount64() + static_cast<std::uint64_t>(std::max(request.timeoutMs, 0));
-    std::wstring agent = win32::Widen(request.userAgent);
-    if (!impl->session || impl->agent != agent) {
-        if (impl->session) WinHttpCloseHandle(impl->session);
-        impl->agent = agent;
-        impl->session =
-            WinHttpOpen(agent.empty() ? nullptr : agent.c_str(), WINHTTP_ACCESS_TYPE_NO_PROXY,
-                        WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
-        if (!impl->session) {
-            response.error = "cannot open an HTTP session: " + win32::ErrorText(::GetLastError());
-            return response;
-        }
+    HINTERNET session = impl->SessionFor(win32::Widen(request.userAgent));
+    if (!session) {
+        response.error = "cannot open an HTTP session: " + win32::ErrorText(::GetLastError());
+        return response;
     }
     std::string url = request.url;
     std::wstring method = request.method == "HEAD" ? L"HEAD" : L"GET";
     for (int redirects = 0;; ++redirects) {
-        Target target;
-        if (!Parse(url, target)) {
+        HttpTarget target;
+        if (!win32::ParseHttpTarget(url, target)) {
             response.outcome = redirects == 0 ? HttpOutcome::BadUrl : HttpOutcome::NetworkError;
             response.error = (redirects == 0 ? "not an http or https address: "
                                              : "redirect to a refused address: ") +
@@ -210,81 +280,9 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
             return response;
         }
         response.effectiveUrl = url;
-        HINTERNET connection = WinHttpConnect(impl->session, target.host.c_str(), target.port, 0);
-        if (!connection) {
-            response.error = win32::ErrorText(::GetLastError());
-            return response;
-        }
-        HINTERNET handle = WinHttpOpenRequest(
-            connection, method.c_str(), target.path.c_str(), nullptr, WINHTTP_NO_REFERER,
-            WINHTTP_DEFAULT_ACCEPT_TYPES, target.secure ? WINHTTP_FLAG_SECURE : 0);
-        if (!handle) {
-            response.error = win32::ErrorText(::GetLastError());
-            WinHttpCloseHandle(connection);
-            return response;
-        }
-        DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
-        WinHttpSetOption(handle, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
-        int left = static_cast<int>(deadline > GetTickCount64() ? deadline - GetTickCount64() : 1);
-        WinHttpSetTimeouts(handle, std::min(left, request.connectTimeoutMs),
-                           std::min(left, request.connectTimeoutMs), left, left);
-        DWORD responseTimeout = static_cast<DWORD>(left);
-        WinHttpSetOption(handle, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &responseTimeout,
-                         sizeof responseTimeout);
-
-        Watchdog watchdog(handle, deadline, request.abort);
-        DWORD error = ERROR_SUCCESS;
-        bool ok = WinHttpSendRequest(handle, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                                     WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
-                  WinHttpReceiveResponse(handle, nullptr);
-        if (!ok) error = ::GetLastError();
-        DWORD status = 0, size = sizeof status;
-        if (ok && WinHttpQueryHeaders(handle, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                      WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
-                                      WINHTTP_NO_HEADER_INDEX)) {
-            response.status = static_cast<long>(status);
-            response.contentType = win32::Narrow(Header(handle, WINHTTP_QUERY_CONTENT_TYPE));
-            response.location = win32::Narrow(Header(handle, WINHTTP_QUERY_LOCATION));
-            std::wstring length = Header(handle, WINHTTP_QUERY_CONTENT_LENGTH);
-            response.contentLength = length.empty() ? -1 : _wtoi64(length.c_str());
-        }
-        bool follow = ok && request.followRedirects && IsRedirect(response.status) &&
-                      !response.location.empty();
-        bool readBody = ok && !follow && request.readBody && method == L"GET";
-        response.body.clear();
-        while (readBody) {
-            char buffer[16384];
-            DWORD got = 0;
-            if (!WinHttpReadData(handle, buffer, sizeof buffer, &got)) {
-                ok = false;
-                error = ::GetLastError();
-                break;
-            }
-            if (got == 0) break;
-            std::size_t room = request.maxBodyBytes - response.body.size();
-            response.body.append(buffer, std::min<std::size_t>(got, room));
-            if (got > room) {
-                if (watchdog.Finish() == Cut::None) WinHttpCloseHandle(handle);
-                WinHttpCloseHandle(connection);
-                response.outcome = HttpOutcome::TooLarge;
-                response.error =
-                    "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
-                return response;
-            }
-        }
-        Cut cut = watchdog.Finish();
-        if (cut == Cut::None) WinHttpCloseHandle(handle);
-        WinHttpCloseHandle(connection);
-        if (!ok || cut != Cut::None) {
-            // A call that failed at the deadline was cut by its own time-out.
-            if (cut == Cut::None && GetTickCount64() + 50 >= deadline) cut = Cut::Timeout;
-            response.outcome = OutcomeOf(error, cut);
-            response.error = cut == Cut::Aborted   ? "aborted"
-                             : cut == Cut::Timeout ? "timed out"
-                                                   : win32::ErrorText(error);
-            return response;
-        }
-        if (!follow) {
+        HopEnd end = PerformHop(session, target, method, request, deadline, response);
+        if (end == HopEnd::Failed) return response;
+        if (end == HopEnd::Answered) {
             response.outcome = HttpOutcome::Ok;
             return response;
         }
@@ -293,7 +291,7 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
             response.error = "more than " + std::to_string(request.maxRedirects) + " redirects";
             return response;
         }
-        url = Resolve(url, response.location);
+        url = win32::ResolveLocation(url, response.location);
         if (response.status == 303) method = L"GET";
     }
 }

@@ -14,12 +14,9 @@ namespace {
 
 std::atomic<unsigned> pipeSerial{0};
 
-HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
-int AsInt(HANDLE handle) { return static_cast<int>(reinterpret_cast<std::intptr_t>(handle)); }
-
-void CloseChannel(int& handle) {
-    if (handle != -1) CloseHandle(AsHandle(handle));
-    handle = -1;
+void CloseChannel(HANDLE& handle) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
 }
 
 // A one-way pipe: `ours` for overlapped use in this process, `theirs` inheritable for the
@@ -105,6 +102,15 @@ std::wstring QuotedCommandLine(const std::wstring& path) {
 
 }  // namespace
 
+struct ChildProcess::Native {
+    HANDLE process = nullptr;
+    HANDLE input = INVALID_HANDLE_VALUE;   // the child's standard input, our write end
+    HANDLE output = INVALID_HANDLE_VALUE;  // the child's standard output, our read end
+    HANDLE error = INVALID_HANDLE_VALUE;   // the child's standard error, when captured
+};
+
+ChildProcess::ChildProcess() : native_(std::make_unique<Native>()) {}
+
 std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::string& path, bool captureError,
                                                   int* error) {
     HANDLE ours[3] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE};
@@ -162,28 +168,29 @@ std::unique_ptr<ChildProcess> ChildProcess::Spawn(const std::string& path, bool 
 
     std::unique_ptr<ChildProcess> child(new ChildProcess());
     child->pid_ = static_cast<int>(info.dwProcessId);
-    child->processHandle_ = reinterpret_cast<std::intptr_t>(info.hProcess);
-    child->inputFd_ = AsInt(ours[0]);
-    child->outputFd_ = AsInt(ours[1]);
-    child->errorFd_ = captureError ? AsInt(ours[2]) : -1;
+    Native& native = *child->native_;
+    native.process = info.hProcess;
+    native.input = ours[0];
+    native.output = ours[1];
+    native.error = ours[2];
     ours[0] = ours[1] = ours[2] = INVALID_HANDLE_VALUE;
     fail(0);  // closes the child's ends
     return child;
 }
 
 ChildProcess::~ChildProcess() {
-    CloseChannel(inputFd_);
-    CloseChannel(outputFd_);
-    CloseChannel(errorFd_);
-    if (!processHandle_) return;
+    CloseChannel(native_->input);
+    CloseChannel(native_->output);
+    CloseChannel(native_->error);
+    if (!native_->process) return;
     if (Reap(false))
-        CloseHandle(AsHandle(processHandle_));
+        CloseHandle(native_->process);
     else
-        ReapInBackground(AsHandle(processHandle_), kReapGraceMs);
+        ReapInBackground(native_->process, kReapGraceMs);
 }
 
 IoResult ChildProcess::Write(std::string_view data, int timeoutMs) {
-    if (inputFd_ == -1) return IoResult::Failed;
+    if (native_->input == INVALID_HANDLE_VALUE) return IoResult::Failed;
     ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs > 0 ? timeoutMs : 0);
     while (!data.empty()) {
         ULONGLONG now = GetTickCount64();
@@ -191,7 +198,7 @@ IoResult ChildProcess::Write(std::string_view data, int timeoutMs) {
         DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 65536));
         DWORD moved = 0;
         IoResult result =
-            Transfer(AsHandle(inputFd_), true, const_cast<char*>(data.data()), chunk, moved, left);
+            Transfer(native_->input, true, const_cast<char*>(data.data()), chunk, moved, left);
         data.remove_prefix(moved);
         if (result != IoResult::Done) return data.empty() ? IoResult::Done : result;
     }
@@ -201,11 +208,11 @@ IoResult ChildProcess::Write(std::string_view data, int timeoutMs) {
 IoResult ChildProcess::Read(Channel channel, char* buffer, std::size_t capacity, std::size_t& got,
                             int timeoutMs) {
     got = 0;
-    int handle = channel == Channel::Output ? outputFd_ : errorFd_;
-    if (handle == -1 || capacity == 0) return IoResult::Failed;
+    HANDLE pipe = channel == Channel::Output ? native_->output : native_->error;
+    if (pipe == INVALID_HANDLE_VALUE || capacity == 0) return IoResult::Failed;
     DWORD moved = 0;
     DWORD size = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 20));
-    IoResult result = Transfer(AsHandle(handle), false, buffer, size, moved, timeoutMs);
+    IoResult result = Transfer(pipe, false, buffer, size, moved, timeoutMs);
     got = moved;
     if (moved > 0) return IoResult::Done;
     return result == IoResult::Done ? IoResult::Ended : result;
@@ -213,34 +220,32 @@ IoResult ChildProcess::Read(Channel channel, char* buffer, std::size_t capacity,
 
 bool ChildProcess::Reap(bool block) {
     if (reaped_) return true;
-    if (WaitForSingleObject(AsHandle(processHandle_), block ? INFINITE : 0) != WAIT_OBJECT_0)
-        return false;
+    if (WaitForSingleObject(native_->process, block ? INFINITE : 0) != WAIT_OBJECT_0) return false;
     DWORD code = 0;
-    if (GetExitCodeProcess(AsHandle(processHandle_), &code)) exitCode_ = static_cast<int>(code);
+    if (GetExitCodeProcess(native_->process, &code)) exitCode_ = static_cast<int>(code);
     reaped_ = true;
     return true;
 }
 
 bool ChildProcess::IsRunning() {
     if (Reap(false)) return false;
-    return inputFd_ != -1;
+    return native_->input != INVALID_HANDLE_VALUE;
 }
 
 void ChildProcess::Kill() {
     if (reaped_) return;
-    TerminateProcess(AsHandle(processHandle_), 1);
+    TerminateProcess(native_->process, 1);
     WaitForExit(2000);
 }
 
 bool ChildProcess::WaitForExit(int timeoutMs) {
     if (reaped_) return true;
-    if (WaitForSingleObject(AsHandle(processHandle_),
-                            static_cast<DWORD>(timeoutMs > 0 ? timeoutMs : 0)) != WAIT_OBJECT_0)
-        return false;
+    DWORD wait = static_cast<DWORD>(timeoutMs > 0 ? timeoutMs : 0);
+    if (WaitForSingleObject(native_->process, wait) != WAIT_OBJECT_0) return false;
     return Reap(false);
 }
 
-void ChildProcess::CloseInput() { CloseChannel(inputFd_); }
+void ChildProcess::CloseInput() { CloseChannel(native_->input); }
 
 // Stopping and continuing a whole process is the native API's suspend and resume.
 bool SendProcessSignal(int pid, ProcessSignal signal) {

@@ -192,12 +192,6 @@ std::vector<WindowHandle> GetThreadTopLevelWindows() {
     return found;
 }
 
-WindowHandle FindTopLevelWindow(const std::string& className) {
-    for (WindowHandle window : GetThreadTopLevelWindows())
-        if (GetClassName(window) == className) return window;
-    return 0;
-}
-
 std::wstring GetWindowText(WindowHandle window) {
     HWND hwnd = win32::ToHwnd(window);
     int length = GetWindowTextLengthW(hwnd);

@@ -1,11 +1,15 @@
 #include "backend/libVLCProcess.h"
 
+#include "../../player/Protocol.h"
 #include "host/Log.h"
 
 namespace {
 // The player always sends 26 metadata lines and one line per elementary stream; a count
 // beyond this is a broken reply, not a list to allocate.
 constexpr int kMaxBlockCount = 1024;
+
+// A command line: the command's word, then its argument.
+std::string Line(const char* word, const std::string& argument) { return word + (" " + argument); }
 }  // namespace
 
 libVLCProcess::libVLCProcess(bool noSpawn) {
@@ -34,49 +38,49 @@ void libVLCProcess::NoteRequest(bool& flag) {
     requestedAt_ = Clock::now();
 }
 
-void libVLCProcess::SetPathOpt(const std::string& options) { Command("set_path_opt " + options); }
+void libVLCProcess::SetPathOpt(const std::string& options) { Command(Line(protocol::kSetPathOpt, options)); }
 
 bool libVLCProcess::LoadPath(const std::string& location) {
-    Command("load_path " + location);
+    Command(Line(protocol::kLoadPath, location));
     parseRequested_ = false;  // a new medium: no parse asked for it yet
     return true;
 }
 
 void libVLCProcess::Play() {
-    Command("play");
+    Command(protocol::kPlay);
     NoteRequest(startRequested_);
 }
 
-void libVLCProcess::Pause() { Command("pause"); }
+void libVLCProcess::Pause() { Command(protocol::kPause); }
 
 void libVLCProcess::Stop() {
-    Command("stop");
+    Command(protocol::kStop);
     startRequested_ = false;
 }
 
-void libVLCProcess::FollowMutex(const std::string& name) { Command("follow_mutex " + name); }
+void libVLCProcess::FollowMutex(const std::string& name) { Command(Line(protocol::kFollowMutex, name)); }
 
 void libVLCProcess::SetTime(int ms) {
-    Command("time set " + std::to_string(ms));
+    Command(Line(protocol::kTime, Line(protocol::kSet, std::to_string(ms))));
     NoteRequest(seekRequested_);
 }
 
-void libVLCProcess::SetVolumeStep(int step) { Command("vol step " + std::to_string(step)); }
-void libVLCProcess::IncrementVolume() { Command("vol inc"); }
-void libVLCProcess::DecrementVolume() { Command("vol dec"); }
-void libVLCProcess::IsMediaEndedReset() { Command("is_media_ended_reset"); }
+void libVLCProcess::SetVolumeStep(int step) { Command(Line(protocol::kVolume, Line(protocol::kStep, std::to_string(step)))); }
+void libVLCProcess::IncrementVolume() { Command(Line(protocol::kVolume, protocol::kIncrement)); }
+void libVLCProcess::DecrementVolume() { Command(Line(protocol::kVolume, protocol::kDecrement)); }
+void libVLCProcess::IsMediaEndedReset() { Command(protocol::kIsMediaEndedReset); }
 
 void libVLCProcess::DoParseLoaded() {
-    Command("do_parse");
+    Command(protocol::kDoParse);
     NoteRequest(parseRequested_);
 }
 
 void libVLCProcess::StopParsing() {
-    Command("stop_parse");
+    Command(protocol::kStopParse);
     parseRequested_ = false;
 }
 
-void libVLCProcess::Quit() { Command("quit"); }
+void libVLCProcess::Quit() { Command(protocol::kQuit); }
 
 void libVLCProcess::NoteState(PlayerState state) {
     // Right after "play" the state may still be the old one (stopped); these are answers.
@@ -96,7 +100,7 @@ bool libVLCProcess::IsRequestPending() const {
 
 bool libVLCProcess::Refresh() {
     snapshotValid_ = false;
-    WriteLine("get_status");
+    WriteLine(protocol::kGetStatus);
     PlayerStatus status;
     int values[10];
     for (int& value : values) {
@@ -120,63 +124,63 @@ bool libVLCProcess::Refresh() {
     return true;
 }
 
-int libVLCProcess::QueryInt(const char* line, int fallback) {
+int libVLCProcess::QueryInt(const std::string& line, int fallback) {
     WriteLine(line);
     int value = 0;
     return ReadInt(value) ? value : fallback;
 }
 
-bool libVLCProcess::QueryFlag(const char* line) { return QueryInt(line, 0) != 0; }
+bool libVLCProcess::QueryFlag(const std::string& line) { return QueryInt(line, 0) != 0; }
 
 int libVLCProcess::GetTime() {
-    return snapshotValid_ ? snapshot_.timeMs : QueryInt("time get", -1);
+    return snapshotValid_ ? snapshot_.timeMs : QueryInt(Line(protocol::kTime, protocol::kGet), -1);
 }
 
 int libVLCProcess::GetVolume() {
-    return snapshotValid_ ? snapshot_.volume : QueryInt("vol get", -1);
+    return snapshotValid_ ? snapshot_.volume : QueryInt(Line(protocol::kVolume, protocol::kGet), -1);
 }
 
-int libVLCProcess::GetLength() { return snapshotValid_ ? snapshot_.lengthMs : QueryInt("len", -1); }
+int libVLCProcess::GetLength() { return snapshotValid_ ? snapshot_.lengthMs : QueryInt(protocol::kLength, -1); }
 
 PlayerState libVLCProcess::GetState() {
     if (snapshotValid_) return snapshot_.state;
-    auto state = static_cast<PlayerState>(QueryInt("get_state", -1));
+    auto state = static_cast<PlayerState>(QueryInt(protocol::kGetState, -1));
     NoteState(state);
     return state;
 }
 
 ParseStatus libVLCProcess::GetMediaParsedState() {
     if (snapshotValid_) return snapshot_.parsed;
-    auto parsed = static_cast<ParseStatus>(QueryInt("parsed", -1));
+    auto parsed = static_cast<ParseStatus>(QueryInt(protocol::kParsed, -1));
     NoteParsed(parsed);
     return parsed;
 }
 
 bool libVLCProcess::GetMediaParsedTotally() {
-    return snapshotValid_ ? snapshot_.parsedTotally : QueryFlag("is_parsed");
+    return snapshotValid_ ? snapshot_.parsedTotally : QueryFlag(protocol::kIsParsed);
 }
 
 bool libVLCProcess::IsMediaEnded() {
-    return snapshotValid_ ? snapshot_.ended : QueryFlag("is_media_ended");
+    return snapshotValid_ ? snapshot_.ended : QueryFlag(protocol::kIsMediaEnded);
 }
 
 bool libVLCProcess::GetErrorState() {
-    return snapshotValid_ ? snapshot_.error : QueryFlag("is_error");
+    return snapshotValid_ ? snapshot_.error : QueryFlag(protocol::kIsError);
 }
 
 bool libVLCProcess::GetMediaInfoChanged() {
-    return snapshotValid_ ? snapshot_.infoChanged : QueryFlag("get_info_changed");
+    return snapshotValid_ ? snapshot_.infoChanged : QueryFlag(protocol::kGetInfoChanged);
 }
 
-bool libVLCProcess::IsAudioFailed() { return QueryFlag("is_audio_failed"); }
+bool libVLCProcess::IsAudioFailed() { return QueryFlag(protocol::kIsAudioFailed); }
 
-int libVLCProcess::GetAudioCount() { return QueryInt("audio_count", -1); }
+int libVLCProcess::GetAudioCount() { return QueryInt(protocol::kAudioCount, -1); }
 
 int libVLCProcess::GetTrack() {
-    return snapshotValid_ ? snapshot_.track : QueryInt("track get", -1);
+    return snapshotValid_ ? snapshot_.track : QueryInt(Line(protocol::kTrack, protocol::kGet), -1);
 }
 
-std::string libVLCProcess::QueryLine(const char* line, std::string& text) {
+std::string libVLCProcess::QueryLine(const std::string& line, std::string& text) {
     text.clear();
     WriteLine(line);
     ReadLine(text);
@@ -184,10 +188,10 @@ std::string libVLCProcess::QueryLine(const char* line, std::string& text) {
 }
 
 std::string libVLCProcess::GetLibVLCVersion(std::string& text) {
-    return QueryLine("libvlc_version", text);
+    return QueryLine(protocol::kLibVlcVersion, text);
 }
 
-std::string libVLCProcess::GetVersion(std::string& text) { return QueryLine("version", text); }
+std::string libVLCProcess::GetVersion(std::string& text) { return QueryLine(protocol::kVersion, text); }
 
 // Reads a block count; a count beyond reason ends the player, whose replies are out of step.
 static int ReadBlockCount(libVLCProcess& process, const char* query) {
@@ -202,8 +206,8 @@ static int ReadBlockCount(libVLCProcess& process, const char* query) {
 }
 
 void libVLCProcess::GetMediaInfo(std::vector<std::string>& lines) {
-    Command("get_info");  // clears the player's info-changed flag
-    int count = ReadBlockCount(*this, "get_info");
+    Command(protocol::kGetInfo);  // clears the player's info-changed flag
+    int count = ReadBlockCount(*this, protocol::kGetInfo);
     if (count <= 0) return;
     lines.clear();
     SkipLine();
@@ -215,19 +219,19 @@ void libVLCProcess::GetMediaInfo(std::vector<std::string>& lines) {
 }
 
 void libVLCProcess::GetMediaTrackParams(std::vector<TrackInfo>& tracks) {
-    WriteLine("get_media_track_params");
-    int count = ReadBlockCount(*this, "get_media_track_params");
+    WriteLine(protocol::kGetMediaTrackParams);
+    int count = ReadBlockCount(*this, protocol::kGetMediaTrackParams);
     if (count <= 0) return;
     tracks.clear();
     std::string word;
     for (int i = 0; i < count && ReadWord(word); ++i) {
         TrackInfo track;
-        if (word == "audio" || word == "video") {
-            track.type = word == "audio" ? TrackType::Audio : TrackType::Video;
+        if (word == protocol::kTrackAudio || word == protocol::kTrackVideo) {
+            track.type = word == protocol::kTrackAudio ? TrackType::Audio : TrackType::Video;
             if (!ReadInt(track.channelsOrWidth) || !ReadInt(track.rateOrHeight)) break;
-        } else if (word == "text") {
+        } else if (word == protocol::kTrackText) {
             track.type = TrackType::Text;
-        } else if (word != "unknown") {
+        } else if (word != protocol::kTrackUnknown) {
             Log() << L"Player sent an unknown track line: " << word;
             Terminate();
             break;

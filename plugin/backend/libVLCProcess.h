@@ -76,9 +76,9 @@ private:
     void NoteRequest(bool& flag);
     void NoteState(PlayerState state);
     void NoteParsed(ParseStatus parsed);
-    int QueryInt(const char* line, int fallback);
-    bool QueryFlag(const char* line);
-    std::string QueryLine(const char* line, std::string& text);
+    int QueryInt(const std::string& line, int fallback);
+    bool QueryFlag(const std::string& line);
+    std::string QueryLine(const std::string& line, std::string& text);
 
     PlayerStatus snapshot_;
     bool snapshotValid_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <variant>
 
 #include "host/Log.h"
 #include "host/OMSI2Misc.h"
@@ -41,6 +42,69 @@ const DirectoryKey kDirectoryKeys[] = {
     {L"RadioBrowser", &Settings::directoryRadioBrowser, kRealRadioBrowser},
 };
 
+// The plain settings: where each is kept, its value before any file is read and what a key
+// that is missing from the file reads as. Read and written in this order.
+struct SettingKey {
+    const std::wstring& section;
+    const wchar_t* key;
+    std::variant<bool*, int*, unsigned*, std::wstring*> value;
+    int initial = 0;                 // numbers and truth values; texts start empty
+    int missing = 0;                 // numbers and truth values; a missing text reads as empty
+    bool storedOnlyWhenSet = false;  // a false value is left out of the file
+};
+const SettingKey kSettingKeys[] = {
+    {kGeneric, L"PauseOnGamePause", &Settings::pauseOnGamePause},
+    {kGeneric, L"IntroTime", &Settings::intro_sec, 10, 10},
+    {kGeneric, L"StartupMode", &Settings::startupModeIndex, 1, 1},
+    {kGeneric, L"AUXDevice", &Settings::auxDevice},
+    {kGeneric, L"ConvertCharaters", &Settings::convertCharacters},
+    {kGeneric, L"PanelAttach", &Settings::panelAttach},
+    {kGeneric, L"PanelAttachPos", &Settings::panelAttachPos},
+    {kGeneric, L"AUX", &Settings::auxEnable, 0, 0, true},
+    {kGeneric, L"EnablePlayPauseKey", &Settings::enablePlayPauseKey},
+    {kGeneric, L"VolumeRangeType", &Settings::volumeRangeType},
+    {kCDC, L"PrevRestartsTrack", &Settings::prevRestartsTrack},
+    {kCDC, L"FastLoadCD", &Settings::fastLoadCD},
+    {kInternetRadio, L"P0ExtractedURI", &Settings::intRadioZeroChannelExtractedLink},
+    {kInternetRadio, L"P0URIHash", &Settings::intRadioZeroChannelLinkHash},
+    {kInternetRadio, L"LatestStationNum", &Settings::intRadioLatestStationNo},
+    {kInternetRadio, L"AutoUpdateStationName", &Settings::autoUpdateStationName, 0, 1},
+    {kInternetRadio, L"IgnoreLowQualityNewStations", &Settings::ignoreLowQualityNewStations},
+    {kInternetRadio, L"ReconnectStreams", &Settings::reconnectStreams, 1, 1},
+};
+
+struct InitialValue {
+    const SettingKey& setting;
+    void operator()(bool* value) const { *value = setting.initial != 0; }
+    void operator()(int* value) const { *value = setting.initial; }
+    void operator()(unsigned* value) const { *value = static_cast<unsigned>(setting.initial); }
+    void operator()(std::wstring* value) const { value->clear(); }
+};
+
+struct ReadValue {
+    const SettingKey& setting;
+    const INIValue& stored;
+    void operator()(bool* value) const { *value = stored.AsBool(setting.missing != 0); }
+    void operator()(int* value) const { *value = stored.AsInt(setting.missing); }
+    void operator()(unsigned* value) const { *value = static_cast<unsigned>(stored); }
+    void operator()(std::wstring* value) const { *value = stored.Text(); }
+};
+
+struct WriteValue {
+    const SettingKey& setting;
+    INISection& section;
+    void operator()(bool* value) const {
+        if (setting.storedOnlyWhenSet && !*value)
+            section.RemoveParam(setting.key);
+        else
+            section[setting.key] = *value;
+    }
+    template <typename Value>
+    void operator()(Value* value) const {
+        section[setting.key] = *value;
+    }
+};
+
 bool FileExists(const std::wstring& path) {
     return platform::GetFileAttributes(platform::WideToBytes(path)).exists;
 }
@@ -49,34 +113,42 @@ bool FileExists(const std::wstring& path) {
 const std::wstring Settings::mainFile = L"/wavory_files/wavory.ini";
 const std::wstring Settings::radioPlaylistFile = L"/wavory_files/radiostations.m3u";
 
+// The values the tables name get their initial values from the tables, once all are made.
 INI Settings::cfgINI;
-bool Settings::pauseOnGamePause = false;
-int Settings::intro_sec = 10;
-int Settings::startupModeIndex = 1;
+bool Settings::pauseOnGamePause;
+int Settings::intro_sec;
+int Settings::startupModeIndex;
 std::wstring Settings::auxDevice;
-bool Settings::convertCharacters = false;
-bool Settings::panelAttach = false;
-int Settings::panelAttachPos = 0;
-bool Settings::auxEnable = false;
-bool Settings::enablePlayPauseKey = false;
-unsigned Settings::volumeRangeType = 0;
-bool Settings::prevRestartsTrack = false;
-bool Settings::fastLoadCD = false;
+bool Settings::convertCharacters;
+bool Settings::panelAttach;
+int Settings::panelAttachPos;
+bool Settings::auxEnable;
+bool Settings::enablePlayPauseKey;
+unsigned Settings::volumeRangeType;
+bool Settings::prevRestartsTrack;
+bool Settings::fastLoadCD;
 std::wstring Settings::intRadioZeroChannelExtractedLink;
 std::wstring Settings::intRadioZeroChannelLinkHash;
-unsigned Settings::intRadioLatestStationNo = 0;
-bool Settings::autoUpdateStationName = false;
-bool Settings::ignoreLowQualityNewStations = false;
-bool Settings::reconnectStreams = true;
-std::wstring Settings::directoryIcecast = kRealIcecast;
-std::wstring Settings::directoryStaticList = kRealStaticList;
-std::wstring Settings::directoryStaticListStreamHost = kRealStaticListStreamHost;
-std::wstring Settings::directoryCountryHosts = kRealCountryHosts;
-std::wstring Settings::directoryAPI = kRealDirectoryAPI;
-std::wstring Settings::directoryRadioBrowser = kRealRadioBrowser;
+unsigned Settings::intRadioLatestStationNo;
+bool Settings::autoUpdateStationName;
+bool Settings::ignoreLowQualityNewStations;
+bool Settings::reconnectStreams;
+std::wstring Settings::directoryIcecast;
+std::wstring Settings::directoryStaticList;
+std::wstring Settings::directoryStaticListStreamHost;
+std::wstring Settings::directoryCountryHosts;
+std::wstring Settings::directoryAPI;
+std::wstring Settings::directoryRadioBrowser;
 std::vector<CD*> Settings::CDs;
 bool Settings::keepFileOnSave = false;
 std::vector<CD*> Settings::removedCDs;
+
+void Settings::SetInitialValues() {
+    for (const SettingKey& setting : kSettingKeys) std::visit(InitialValue{setting}, setting.value);
+    for (const DirectoryKey& directory : kDirectoryKeys) *directory.value = directory.real;
+}
+
+const bool Settings::initialValuesSet = (SetInitialValues(), true);
 
 std::wstring Settings::GetSettingsFileName() {
     return OMSI2Misc::GetPluginDirectoryPath() + L"/" + mainFile;
@@ -134,25 +206,7 @@ void Settings::RemoveCD(std::size_t index) {
 
 void Settings::ResetToInitialValues() {
     cfgINI = INI();
-    pauseOnGamePause = false;
-    intro_sec = 10;
-    startupModeIndex = 1;
-    auxDevice.clear();
-    convertCharacters = false;
-    panelAttach = false;
-    panelAttachPos = 0;
-    auxEnable = false;
-    enablePlayPauseKey = false;
-    volumeRangeType = 0;
-    prevRestartsTrack = false;
-    fastLoadCD = false;
-    intRadioZeroChannelExtractedLink.clear();
-    intRadioZeroChannelLinkHash.clear();
-    intRadioLatestStationNo = 0;
-    autoUpdateStationName = false;
-    ignoreLowQualityNewStations = false;
-    reconnectStreams = true;
-    for (const DirectoryKey& directory : kDirectoryKeys) *directory.value = directory.real;
+    SetInitialValues();
     DeleteCDs();
     keepFileOnSave = false;
 }
@@ -173,32 +227,11 @@ void Settings::LoadINI() {
 }
 
 void Settings::ApplyValues() {
-    INISection& generic = cfgINI[kGeneric];
-    pauseOnGamePause = static_cast<bool>(generic[L"PauseOnGamePause"]);
-    intro_sec = generic[L"IntroTime"].AsInt(10);
+    for (const SettingKey& setting : kSettingKeys)
+        std::visit(ReadValue{setting, cfgINI[setting.section][setting.key]}, setting.value);
     // A hand-edited 0 would change tracks in the intro scan every tick: the time is kept within
     // its range, but not put on the dialog's scale of 5, 10 and 15 until the dialog stores it.
     intro_sec = std::clamp(intro_sec, intro_sec_min, intro_sec_max);
-    startupModeIndex = generic[L"StartupMode"].AsInt(1);
-    auxDevice = generic[L"AUXDevice"];
-    convertCharacters = static_cast<bool>(generic[L"ConvertCharaters"]);
-    panelAttach = static_cast<bool>(generic[L"PanelAttach"]);
-    panelAttachPos = static_cast<int>(generic[L"PanelAttachPos"]);
-    auxEnable = static_cast<bool>(generic[L"AUX"]);
-    enablePlayPauseKey = static_cast<bool>(generic[L"EnablePlayPauseKey"]);
-    volumeRangeType = static_cast<unsigned>(generic[L"VolumeRangeType"]);
-
-    INISection& cdc = cfgINI[kCDC];
-    prevRestartsTrack = static_cast<bool>(cdc[L"PrevRestartsTrack"]);
-    fastLoadCD = static_cast<bool>(cdc[L"FastLoadCD"]);
-
-    INISection& radio = cfgINI[kInternetRadio];
-    intRadioZeroChannelExtractedLink = radio[L"P0ExtractedURI"];
-    intRadioZeroChannelLinkHash = radio[L"P0URIHash"];
-    intRadioLatestStationNo = static_cast<unsigned>(radio[L"LatestStationNum"]);
-    autoUpdateStationName = radio[L"AutoUpdateStationName"].AsBool(true);
-    ignoreLowQualityNewStations = static_cast<bool>(radio[L"IgnoreLowQualityNewStations"]);
-    reconnectStreams = radio[L"ReconnectStreams"].AsBool(true);
 
     INISection& directories = cfgINI[kStationDirectories];
     for (const DirectoryKey& directory : kDirectoryKeys) {
@@ -223,33 +256,8 @@ void Settings::ApplyCDs() {
 }
 
 void Settings::StoreValues() {
-    INISection& generic = cfgINI[kGeneric];
-    generic[L"PauseOnGamePause"] = pauseOnGamePause;
-    generic[L"IntroTime"] = intro_sec;
-    generic[L"StartupMode"] = startupModeIndex;
-    generic[L"AUXDevice"] = auxDevice;
-    generic[L"ConvertCharaters"] = convertCharacters;
-    generic[L"PanelAttach"] = panelAttach;
-    generic[L"PanelAttachPos"] = panelAttachPos;
-    if (auxEnable) {
-        generic[L"AUX"] = true;
-    } else {
-        generic.RemoveParam(L"AUX");
-    }
-    generic[L"EnablePlayPauseKey"] = enablePlayPauseKey;
-    generic[L"VolumeRangeType"] = volumeRangeType;
-
-    INISection& cdc = cfgINI[kCDC];
-    cdc[L"PrevRestartsTrack"] = prevRestartsTrack;
-    cdc[L"FastLoadCD"] = fastLoadCD;
-
-    INISection& radio = cfgINI[kInternetRadio];
-    radio[L"P0ExtractedURI"] = intRadioZeroChannelExtractedLink;
-    radio[L"P0URIHash"] = intRadioZeroChannelLinkHash;
-    radio[L"LatestStationNum"] = intRadioLatestStationNo;
-    radio[L"AutoUpdateStationName"] = autoUpdateStationName;
-    radio[L"IgnoreLowQualityNewStations"] = ignoreLowQualityNewStations;
-    radio[L"ReconnectStreams"] = reconnectStreams;
+    for (const SettingKey& setting : kSettingKeys)
+        std::visit(WriteValue{setting, cfgINI[setting.section]}, setting.value);
 
     INISection& directories = cfgINI[kStationDirectories];
     // Only addresses that differ from the real services are kept, so that a file follows

@@ -70,6 +70,9 @@ public:
     static void RemoveCD(std::size_t index);
 
 private:
+    // The initial values of the settings the file holds, leaving discs and the tree alone.
+    static void SetInitialValues();
+    static const bool initialValuesSet;
     static void ApplyValues();
     static void ApplyCDs();
     static void StoreValues();

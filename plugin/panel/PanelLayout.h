@@ -18,28 +18,27 @@ constexpr int kButtonSize = 35;
 
 struct Button {
     int left, top;
-    std::int32_t key;
-    const char* name;   // the key's name in the stand-in's script language
+    std::int32_t key;   // the key's code, which also names it (radio/KeyInput.h)
     const char* label;  // printed on the key in the picture
 };
 
 // In hit-test order: the first whose rectangle holds a point wins.
 constexpr std::array<Button, 15> kButtons = {{
-    {263, 12, 1, "Num1", "1"},
-    {305, 12, 2, "Num2", "2"},
-    {347, 12, 3, "Num3", "3"},
-    {263, 51, 4, "Num4", "4"},
-    {305, 51, 5, "Num5", "5"},
-    {347, 51, 6, "Num6", "6"},
-    {263, 91, 7, "Num7", "7"},
-    {305, 91, 8, "Num8", "8"},
-    {347, 91, 9, "Num9", "9"},
-    {223, 91, 0, "Num0", "0"},
-    {177, 91, 11, "Enter", "ENT"},
-    {136, 91, 10, "Cancel", "C"},
-    {94, 91, 14, "F3", "SRC"},
-    {52, 91, 13, "F2", "F2"},
-    {11, 91, 12, "F1", "F1"},
+    {263, 12, 1, "1"},
+    {305, 12, 2, "2"},
+    {347, 12, 3, "3"},
+    {263, 51, 4, "4"},
+    {305, 51, 5, "5"},
+    {347, 51, 6, "6"},
+    {263, 91, 7, "7"},
+    {305, 91, 8, "8"},
+    {347, 91, 9, "9"},
+    {223, 91, 0, "0"},
+    {177, 91, 11, "ENT"},
+    {136, 91, 10, "C"},
+    {94, 91, 14, "SRC"},
+    {52, 91, 13, "F2"},
+    {11, 91, 12, "F1"},
 }};
 
 struct Light {

@@ -1,7 +1,5 @@
 #include "radio/KeyInput.h"
 
-#include <iterator>
-
 #include "radio/TextHelpers.h"
 
 namespace {
@@ -9,11 +7,9 @@ std::int32_t DrawEventNumber() { return Generic::random(0, 9999); }
 }  // namespace
 
 std::string Generic::KeyStr(KeyCode code) {
-    static const char* const names[] = {"Num0",   "Num1",  "Num2", "Num3", "Num4",
-                                        "Num5",   "Num6",  "Num7", "Num8", "Num9",
-                                        "Cancel", "Enter", "F1",   "F2",   "F3 / SRC"};
-    if (code < 0 || code >= static_cast<KeyCode>(std::size(names))) return {};
-    return names[code];
+    if (code < 0 || code >= static_cast<KeyCode>(Key::kNames.size())) return {};
+    const Key::Name& key = Key::kNames[static_cast<std::size_t>(code)];
+    return key.logName ? key.logName : key.name;
 }
 
 KeyInputSource::KeyInputSource() {

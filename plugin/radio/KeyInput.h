@@ -1,9 +1,12 @@
 // The radio keypad's key codes and the key sources that turn presses into events read once per
 // tick.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 using KeyCode = std::int32_t;
 
@@ -23,6 +26,36 @@ constexpr KeyCode Enter = 11;
 constexpr KeyCode F1 = 12;
 constexpr KeyCode F2 = 13;
 constexpr KeyCode F3_SRC = 14;
+
+// The keys' names by code, as the stand-in's scripts and the panel's buttons name them; the
+// log shows `logName` where a key has one.
+struct Name {
+    const char* name;
+    const char* logName = nullptr;
+};
+inline constexpr std::array<Name, 15> kNames = {{
+    {"Num0"},
+    {"Num1"},
+    {"Num2"},
+    {"Num3"},
+    {"Num4"},
+    {"Num5"},
+    {"Num6"},
+    {"Num7"},
+    {"Num8"},
+    {"Num9"},
+    {"Cancel"},
+    {"Enter"},
+    {"F1"},
+    {"F2"},
+    {"F3", "F3 / SRC"},
+}};
+// The code a key's name names; -1 for no key name.
+constexpr KeyCode FromName(std::string_view name) {
+    for (std::size_t code = 0; code < kNames.size(); ++code)
+        if (name == kNames[code].name) return static_cast<KeyCode>(code);
+    return -1;
+}
 }  // namespace Key
 
 namespace Generic {

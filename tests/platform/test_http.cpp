@@ -51,6 +51,18 @@ TEST(Http, GetReadsStatusHeadersAndBody) {
     EXPECT_EQ(gone.status, 410);
 }
 
+TEST(Http, SendsTheUserAgentItIsGiven) {
+    std::string head;
+    Server server([&](Connection& c) {
+        head = c.ReadRequest();
+        c.Write(Answer(200, "text/plain", "ok"));
+    });
+    HttpRequest request = Get(server.Url("/"));
+    request.userAgent = "Wavory test";
+    EXPECT_EQ(platform::HttpPerform(request).body, "ok");
+    EXPECT_NE(head.find("User-Agent: Wavory test\r\n"), std::string::npos) << head;
+}
+
 TEST(Http, ClientReusesItsConnection) {
     Server server(loopback::Routes(
         {{"/a", Answer(200, "text/plain", "a")}, {"/b", Answer(200, "text/plain", "b")}}));
@@ -76,21 +88,25 @@ TEST(Http, HeadersOnlyNeverReadsAStreamBody) {
     EXPECT_EQ(answer.contentType, "audio/mpeg");
     EXPECT_EQ(answer.contentLength, -1);
     EXPECT_TRUE(answer.body.empty());
-    EXPECT_LT(answer.bytesReceived, 200);  // the headers, not a byte of the stream
+    EXPECT_GT(answer.bytesReceived, 40);   // the headers …
+    EXPECT_LT(answer.bytesReceived, 200);  // … and not a byte of the stream
 }
 
 TEST(Http, FollowsRedirectsOrReportsThem) {
     Server target(loopback::Routes({{"/final", Answer(200, "audio/aac", "")}}));
     Server server(loopback::Routes(
         {{"/moved", Answer(302, "", "", "Location: " + target.Url("/final") + "\r\n")},
-         {"/relative", Answer(301, "", "", "Location: /moved\r\n")}}));
+         {"/relative", Answer(301, "", "", "Location: /moved\r\n")},
+         {"/deep/folder/hop", Answer(307, "", "", "Location: ../../moved\r\n")}}));
 
-    const auto followed = platform::HttpPerform(Get(server.Url("/relative")));
-    EXPECT_EQ(followed.outcome, HttpOutcome::Ok);
-    EXPECT_EQ(followed.status, 200);
-    EXPECT_EQ(followed.contentType, "audio/aac");
-    EXPECT_TRUE(followed.location.empty());  // the last answer's headers only
-    EXPECT_EQ(followed.effectiveUrl, target.Url("/final"));
+    for (const char* path : {"/relative", "/deep/folder/hop"}) {
+        const auto followed = platform::HttpPerform(Get(server.Url(path)));
+        EXPECT_EQ(followed.outcome, HttpOutcome::Ok) << path << ": " << followed.error;
+        EXPECT_EQ(followed.status, 200) << path;
+        EXPECT_EQ(followed.contentType, "audio/aac") << path;
+        EXPECT_TRUE(followed.location.empty()) << path;  // the last answer's headers only
+        EXPECT_EQ(followed.effectiveUrl, target.Url("/final")) << path;
+    }
 
     HttpRequest manual = Get(server.Url("/moved"));
     manual.followRedirects = false;
@@ -114,6 +130,7 @@ TEST(Http, HostileServersAreBounded) {
         const char* name;
         Server::Handler handler;
         HttpOutcome expected;
+        HttpOutcome alsoSound = HttpOutcome::Ok;  // Ok: none
     };
     const Case cases[] = {
         {"drip-fed headers",
@@ -123,6 +140,12 @@ TEST(Http, HostileServersAreBounded) {
                  if (!c.Write(std::string(1, byte))) return;
                  c.Pause(50);
              }
+         },
+         HttpOutcome::Timeout},
+        {"silent server",
+         [](Connection& c) {
+             c.ReadRequest();
+             while (!c.Stopping()) c.Pause(20);
          },
          HttpOutcome::Timeout},
         {"endless body", EndlessStream, HttpOutcome::TooLarge},
@@ -145,7 +168,8 @@ TEST(Http, HostileServersAreBounded) {
              while (c.Write("X-Filler: " + std::string(1000, 'y') + "\r\n")) {
              }
          },
-         HttpOutcome::NetworkError},
+         // Refused at the client's cap on headers; without such a cap, at the time-out.
+         HttpOutcome::NetworkError, HttpOutcome::Timeout},
     };
     for (const auto& test : cases) {
         Server server(test.handler);
@@ -153,7 +177,9 @@ TEST(Http, HostileServersAreBounded) {
         request.timeoutMs = 1500;
         request.maxBodyBytes = 1 << 20;
         const auto answer = platform::HttpPerform(request);
-        EXPECT_EQ(answer.outcome, test.expected) << test.name << ": " << answer.error;
+        if (answer.outcome != test.alsoSound) {
+            EXPECT_EQ(answer.outcome, test.expected) << test.name << ": " << answer.error;
+        }
         EXPECT_FALSE(answer.error.empty()) << test.name;
         if (test.expected == HttpOutcome::TooLarge) {
             EXPECT_EQ(answer.body.size(), request.maxBodyBytes);

@@ -10,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "platform/fs.h"
 #include "platform/named_mutex.h"
 
@@ -107,12 +106,6 @@ TEST(FileSystem, ListsFoldersByNameIgnoringCase) {
     EXPECT_TRUE(entries[6].isDirectory);
     EXPECT_TRUE(platform::ListDirectory((dir / "missing").string()).empty());
     fs::remove_all(dir);
-}
-
-TEST(CodePage, ConvertsBothWaysAndMarksWhatItLacks) {
-    EXPECT_EQ(platform::CodePageToWide("caf\xE9 \x80"), L"caf\u00E9 \u20AC");
-    EXPECT_EQ(platform::WideToCodePage(L"caf\u00E9 \u20AC"), "caf\xE9 \x80");
-    EXPECT_EQ(platform::WideToCodePage(L"\u0416\u00E9"), "?\xE9");  // Cyrillic is not in the code page
 }
 
 #include "platform/audio_sources.h"

@@ -2,13 +2,21 @@
 // handler on a thread of its own; the handler reads requests and writes whatever bytes the
 // test needs, so well-behaved and hostile servers are written the same way. Destroying the
 // server closes every connection and joins every thread, so handlers that loop must stop
-// when Write fails or Stopping() is true.
+// when Write fails or Stopping() is true. The same server runs on Linux and on Windows.
 #pragma once
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -22,9 +30,34 @@
 
 namespace loopback {
 
+// The few socket calls whose names differ between the two systems.
+#ifdef _WIN32
+using Socket = SOCKET;
+constexpr Socket kNoSocket = INVALID_SOCKET;
+constexpr int kNoSignal = 0;
+constexpr int kShutBoth = SD_BOTH;
+inline int PollSockets(pollfd* entries, unsigned count, int ms) { return WSAPoll(entries, count, ms); }
+inline void CloseSocket(Socket socket) { closesocket(socket); }
+inline void StartSockets() {
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    (void)started;
+}
+#else
+using Socket = int;
+constexpr Socket kNoSocket = -1;
+constexpr int kNoSignal = MSG_NOSIGNAL;
+constexpr int kShutBoth = SHUT_RDWR;
+inline int PollSockets(pollfd* entries, unsigned count, int ms) { return poll(entries, count, ms); }
+inline void CloseSocket(Socket socket) { close(socket); }
+inline void StartSockets() {}
+#endif
+
 class Connection {
 public:
-    Connection(int fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping) {}
+    Connection(Socket fd, const std::atomic<bool>& stopping) : fd_(fd), stopping_(stopping) {}
 
     // The next request's head (request line and headers), or empty when the peer closed or
     // nothing arrived within `timeoutMs`.
@@ -43,20 +76,25 @@ public:
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return {};
             pollfd poller{fd_, POLLIN, 0};
-            if (poll(&poller, 1, static_cast<int>(std::min<long>(left.count(), 100))) <= 0)
+            if (PollSockets(&poller, 1, static_cast<int>(std::min<long long>(left.count(), 100))) <= 0)
                 continue;
             char buffer[4096];
-            const ssize_t got = recv(fd_, buffer, sizeof buffer, 0);
+            const auto got = recv(fd_, buffer, sizeof buffer, 0);
             if (got <= 0) return {};
             pending_.append(buffer, static_cast<std::size_t>(got));
         }
     }
 
+    // Writes in pieces that fit the socket's buffer, so a client that stops reading holds the
+    // handler only until the server stops (a blocked send does not end by itself everywhere).
     bool Write(const std::string& bytes) {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             if (stopping_) return false;
-            const ssize_t wrote = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            pollfd poller{fd_, POLLOUT, 0};
+            if (PollSockets(&poller, 1, 50) <= 0) continue;
+            const std::size_t piece = std::min<std::size_t>(bytes.size() - sent, 4096);
+            const auto wrote = send(fd_, bytes.data() + sent, static_cast<int>(piece), kNoSignal);
             if (wrote <= 0) return false;
             sent += static_cast<std::size_t>(wrote);
             written_ += static_cast<std::size_t>(wrote);
@@ -75,7 +113,7 @@ public:
     std::size_t Written() const { return written_; }
 
 private:
-    int fd_;
+    Socket fd_;
     const std::atomic<bool>& stopping_;
     std::string pending_;
     std::size_t written_ = 0;
@@ -107,6 +145,7 @@ public:
     using Handler = std::function<void(Connection&)>;
 
     explicit Server(Handler handler) : handler_(std::move(handler)) {
+        StartSockets();
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -114,7 +153,7 @@ public:
         address.sin_port = 0;
         bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
         listen(listener_, 64);
-        socklen_t length = sizeof address;
+        socklen_t length = static_cast<socklen_t>(sizeof address);
         getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
         acceptor_ = std::thread([this] { AcceptLoop(); });
@@ -123,11 +162,12 @@ public:
     ~Server() {
         stopping_ = true;
         acceptor_.join();
-        close(listener_);
+        CloseSocket(listener_);
         std::vector<std::thread> workers;
         {
             std::lock_guard<std::mutex> hold(lock_);
-            for (int fd : open_) shutdown(fd, SHUT_RDWR);
+            for (Socket fd : open_)
+                if (fd != kNoSocket) shutdown(fd, kShutBoth);
             workers.swap(workers_);
         }
         for (auto& worker : workers) worker.join();
@@ -144,9 +184,9 @@ private:
     void AcceptLoop() {
         while (!stopping_) {
             pollfd poller{listener_, POLLIN, 0};
-            if (poll(&poller, 1, 50) <= 0) continue;
-            const int fd = accept(listener_, nullptr, nullptr);
-            if (fd < 0) continue;
+            if (PollSockets(&poller, 1, 50) <= 0) continue;
+            const Socket fd = accept(listener_, nullptr, nullptr);
+            if (fd == kNoSocket) continue;
             ++connections_;
             std::lock_guard<std::mutex> hold(lock_);
             open_.push_back(fd);
@@ -154,30 +194,30 @@ private:
         }
     }
 
-    void Serve(int fd) {
+    void Serve(Socket fd) {
         Connection connection(fd, stopping_);
         handler_(connection);
         bytesWritten_ += connection.Written();
-        shutdown(fd, SHUT_RDWR);
+        shutdown(fd, kShutBoth);
         std::lock_guard<std::mutex> hold(lock_);
         for (auto& open : open_) {
             if (open == fd) {
-                open = -1;
+                open = kNoSocket;
                 break;
             }
         }
-        close(fd);
+        CloseSocket(fd);
     }
 
     Handler handler_;
-    int listener_ = -1;
+    Socket listener_ = kNoSocket;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<int> connections_{0};
     std::atomic<std::size_t> bytesWritten_{0};
     std::thread acceptor_;
     std::mutex lock_;
-    std::vector<int> open_;
+    std::vector<Socket> open_;
     std::vector<std::thread> workers_;
 };
 

@@ -1,4 +1,4 @@
-// Code pages, directory order, file attributes and module paths on Windows.
+// Directory order, file attributes and module paths on Windows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,28 +7,10 @@
 #include <iterator>
 #include <random>
 
-#include "platform/codepage.h"
 #include "platform/fs.h"
 #include "platform/utf8.h"
 
 namespace fs = std::filesystem;
-
-TEST(CodePage, EveryDefinedByteSurvivesTheRoundTrip) {
-    ASSERT_EQ(platform::CodePageName(), "WINDOWS-1252");
-    std::string all;
-    for (int byte = 1; byte < 256; ++byte) all += static_cast<char>(byte);
-    std::wstring wide = platform::CodePageToWide(all);
-    ASSERT_EQ(wide.size(), all.size());
-    EXPECT_EQ(wide[0x80 - 1], L'\u20AC');  // the euro sign
-    EXPECT_EQ(wide[0xC4 - 1], L'\u00C4');
-    std::string back = platform::WideToCodePage(wide);
-    for (int byte = 1; byte < 256; ++byte) {
-        if (wide[byte - 1] == L'\uFFFD') continue;
-        EXPECT_EQ(static_cast<unsigned char>(back[byte - 1]), byte);
-    }
-    // Characters the code page lacks, one outside the basic plane included, become one "?" each.
-    EXPECT_EQ(platform::WideToCodePage(L"a\u0416\U0001F600b"), "a??b");
-}
 
 TEST(Utf8, WideTextIsUtf16) {
     EXPECT_EQ(platform::WideToUtf8(L"\u00C4\U0001F600"), "\xC3\x84\xF0\x9F\x98\x80");

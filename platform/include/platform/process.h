@@ -4,7 +4,6 @@
 // it never raises a signal in the caller.
 #pragma once
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,16 +49,15 @@ public:
     void CloseInput();
 
 private:
-    ChildProcess() = default;
+    struct Native;  // the system's names for the process and our ends of its pipes
+
+    ChildProcess();
     bool Reap(bool block);
 
     int pid_ = 0;
-    std::intptr_t processHandle_ = 0;  // where the system names a process by a handle
     bool reaped_ = false;
     int exitCode_ = -1;
-    int inputFd_ = -1;   // the child's standard input, our write end
-    int outputFd_ = -1;  // the child's standard output, our read end
-    int errorFd_ = -1;   // the child's standard error, our read end (when captured)
+    std::unique_ptr<Native> native_;
 };
 
 enum class ProcessSignal { Stop, Continue, Kill };

@@ -1,9 +1,7 @@
+// The drives are polled on a thread of their own with the platform's disc probe (or the one a
+// test installs); every change is posted to the watched windows. Where the system broadcasts
+// the changes itself the platform has no probe, and only a test's probe is polled.
 #include "platform/media_watch.h"
-
-#include <fcntl.h>
-#include <linux/cdrom.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/cdrom.h"
+#include "native.h"
 
 namespace platform {
 
@@ -31,17 +29,6 @@ const std::array<DeviceBroadcastVolume, kDrives>& VolumeBlocks() {
         return made;
     }();
     return blocks;
-}
-
-bool DriveHasDisc(wchar_t letter) {
-    std::string device = CdromDevicePath(letter);
-    if (device.empty()) return false;
-    // Non-blocking, so an empty tray is not closed and a busy drive does not hold the poller.
-    int fd = ::open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    int status = ::ioctl(fd, CDROM_DRIVE_STATUS, CDSL_CURRENT);
-    ::close(fd);
-    return status == CDS_DISC_OK;
 }
 
 class Watcher {
@@ -91,17 +78,20 @@ public:
 
 private:
     void Run() {
+        const MediaPresenceProbe discProbe = native::DiscProbe();
         std::unique_lock lock(mutex_);
         while (!stopping_) {
-            MediaPresenceProbe probe = probe_ ? probe_ : MediaPresenceProbe(DriveHasDisc);
+            MediaPresenceProbe probe = probe_ ? probe_ : discProbe;
             bool primed = primed_;
-            lock.unlock();
-            std::array<bool, kDrives> present{};
-            for (int bit = 0; bit < kDrives; ++bit) present[bit] = probe(L'A' + bit);
-            lock.lock();
-            if (primed && primed_) Report(present);
-            present_ = present;
-            primed_ = true;
+            if (probe) {
+                lock.unlock();
+                std::array<bool, kDrives> present{};
+                for (int bit = 0; bit < kDrives; ++bit) present[bit] = probe(L'A' + bit);
+                lock.lock();
+                if (primed && primed_) Report(present);
+                present_ = present;
+                primed_ = true;
+            }
             wake_.wait_for(lock, std::chrono::milliseconds(intervalMs_),
                            [this] { return stopping_; });
         }

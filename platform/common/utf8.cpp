@@ -1,21 +1,22 @@
-// Wide text is UTF-16 on Windows: a character outside the basic plane is a surrogate pair.
-// Bytes that are not valid UTF-8 travel as the lone surrogates U+DC80..U+DCFF, which the
-// file system accepts in names, so a path survives bytes -> wide -> bytes here too.
+// Wide text is UTF-32 on Linux and UTF-16 on Windows, where a character outside the basic
+// plane is a surrogate pair. Bytes that are not valid UTF-8 travel as the lone surrogates
+// U+DC80..U+DCFF, which both file systems accept in names, so a path survives bytes -> wide ->
+// bytes.
 #include "platform/utf8.h"
 
-#include <algorithm>
 #include <cstdint>
 
-#include "../common/utf8_codec.h"
-#include "win32.h"
+#include "utf8_codec.h"
 
 namespace platform {
-namespace {
-
 using namespace utf8codec;
 
+namespace {
+
+constexpr bool kWideIsUtf16 = sizeof(wchar_t) == 2;
+
 void AppendWide(std::wstring& out, char32_t c) {
-    if (c < 0x10000) {
+    if (!kWideIsUtf16 || c < 0x10000) {
         out += static_cast<wchar_t>(c);
     } else {
         out += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
@@ -23,11 +24,11 @@ void AppendWide(std::wstring& out, char32_t c) {
     }
 }
 
-// The character at `i` of UTF-16 text, a pair joined; a lone surrogate stands for itself.
+// The character at `i`, a surrogate pair of UTF-16 joined; a lone surrogate stands for itself.
 char32_t NextCharacter(std::wstring_view text, std::size_t& i) {
-    char32_t c = static_cast<char16_t>(text[i++]);
-    if (c >= 0xD800 && c <= 0xDBFF && i < text.size()) {
-        char32_t low = static_cast<char16_t>(text[i]);
+    auto c = static_cast<char32_t>(static_cast<std::uint32_t>(text[i++]));
+    if (kWideIsUtf16 && c >= 0xD800 && c <= 0xDBFF && i < text.size()) {
+        auto low = static_cast<char32_t>(static_cast<std::uint32_t>(text[i]));
         if (low >= 0xDC00 && low <= 0xDFFF) {
             ++i;
             return 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
@@ -60,10 +61,11 @@ std::string WideToBytes(std::wstring_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         char32_t c = NextCharacter(text, i);
-        if (IsEscapedByte(c))
+        if (IsEscapedByte(c)) {
             out += static_cast<char>(c - kEscapeBase);
-        else
+        } else {
             Append(out, IsScalar(c) ? c : kReplacement);
+        }
     }
     return out;
 }
@@ -84,23 +86,4 @@ std::string WideToUtf8(std::wstring_view text) {
     return out;
 }
 
-namespace win32 {
-
-std::wstring Widen(std::string_view bytes) { return Utf8ToWide(bytes); }
-std::string Narrow(std::wstring_view wide) { return WideToBytes(wide); }
-
-std::string ErrorText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    std::string result = "error " + std::to_string(error);
-    return text.empty() ? result : result + ": " + WideToUtf8(text);
-}
-
-}  // namespace win32
 }  // namespace platform

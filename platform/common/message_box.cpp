@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "native.h"
 #include "platform/utf8.h"
-#include "win32.h"
 
 namespace platform {
 namespace {
@@ -26,11 +26,11 @@ int ShowMessageBox(WindowHandle owner, const std::wstring& text, const std::wstr
         hook = messageBoxHook;
     }
     if (hook) return hook(owner, text, caption, flags);
-    return MessageBoxW(win32::ToHwnd(owner), text.c_str(), caption.c_str(), flags);
+    return native::ShowMessageBox(owner, text, caption, flags);
 }
 
 void OutputDebugString(const std::wstring& text) {
-    OutputDebugStringW(text.c_str());
+    native::WriteToDebugger(text);
     if (std::getenv("WAVORY_DEBUG")) std::fprintf(stderr, "%s\n", WideToUtf8(text).c_str());
 }
 

@@ -1,14 +1,14 @@
 #include "platform/dns.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "native.h"
+#include "sockets.h"
 
 namespace platform {
 
@@ -24,12 +24,8 @@ struct Lookup {
 };
 
 std::vector<std::string> ReverseNames(const std::string& name) {
-    static const bool started = [] {
-        WSADATA data;
-        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }();
     std::vector<std::string> names;
-    if (!started) return names;
+    if (!native::StartSockets()) return names;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
