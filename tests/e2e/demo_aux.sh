@@ -13,16 +13,16 @@ work="$(mktemp -d /tmp/wavory-demo-aux.XXXXXX)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 cat > "$work/aux.txt" <<'SCRIPT'
 load-map
-wait 300
+expect-row-match 1 "CD 1 .*[0-9]:[0-9]{2}" within 10000
 key F3
-expect-row-match 1 "P[0-9]{3}.*" within 2000
+expect-row-match 1 "P[0-9]{3}.*" within 5000
 key F3
-expect-row 1 "AUX" within 2000
+expect-row 1 "AUX" within 5000
 expect-var 45 1 within 5000
 wait 5000
 quit
 SCRIPT
-timeout 12 parec -d radio.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=50 \
+timeout 60 parec -d radio.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=50 \
     > "$work/heard.raw" &
 recorder=$!
 WAVORY_SKIP_INSTALL=1 JOBS=1 "$SOURCE_DIR/scripts/run-demo.sh" --script "$work/aux.txt" ||
