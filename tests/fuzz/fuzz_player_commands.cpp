@@ -81,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream replies;
     KeptState engine;
     player::PlayerLog log;  // never opened: lines are dropped
-    player::MutexWatch watch([] {});
+    // One watch for the whole run, as a player process has: only the first "follow_mutex"
+    // starts a watching thread, and the later ones cost nothing.
+    static player::MutexWatch watch([] {});
     player::CommandLoop loop(engine, watch, log, replies);
     loop.Run(input);
     const std::string out = replies.str();
