@@ -21,8 +21,9 @@ finish() {
     kill "$radio_server" 2>/dev/null || true
     rm -f "$listening"
     if [ -n "$aux_player" ]; then
-        kill "$aux_player" 2>/dev/null || true
+        # The tone's loop ends with the tone it plays.
         pkill -P "$aux_player" paplay 2>/dev/null || true
+        kill "$aux_player" 2>/dev/null || true
     fi
     if [ -n "$aux_module" ]; then pactl unload-module "$aux_module" 2>/dev/null || true; fi
 }
