@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "CommandLine.h"
+#include "MediaEngine.h"
 #include "Protocol.h"
 
 namespace player {
@@ -42,6 +43,20 @@ const CommandLoop::Command CommandLoop::kCommands[] = {
     {protocol::kGetMediaTrackParams, false, &CommandLoop::TrackList},
     {protocol::kGetStatus, false, &CommandLoop::Status},
 };
+
+bool CommandLoop::Run(std::istream& in) {
+    std::string line;
+    for (;;) {
+        LineRead read = ReadCommandLine(in, line);
+        if (read == LineRead::End) return false;
+        if (read == LineRead::TooLong) {
+            log_.Write("Command line longer than " + std::to_string(kMaxLineLength) +
+                       " bytes ignored");
+            continue;
+        }
+        if (!Handle(line)) return true;
+    }
+}
 
 bool CommandLoop::Handle(std::string_view line) {
     SplitLine split = Split(line);
@@ -107,7 +122,7 @@ void CommandLoop::Volume(const std::string& argument) {
 // "NAME get" answers the value; "NAME set N" sets it. Anything else with a second word is
 // ignored; a lone unknown word is logged.
 void CommandLoop::GetOrSet(const std::string& argument, const char* name,
-                           const std::function<long long()>& get, void (MediaEngine::*set)(int)) {
+                           const std::function<long long()>& get, void (MediaControl::*set)(int)) {
     SplitLine sub = Split(argument);
     if (!sub.hasArgument) {
         if (EqualsNoCase(sub.word, protocol::kGet)) {
@@ -128,13 +143,13 @@ void CommandLoop::GetOrSet(const std::string& argument, const char* name,
 
 void CommandLoop::Time(const std::string& argument) {
     GetOrSet(
-        argument, protocol::kTime, [this] { return engine_.GetTime(); }, &MediaEngine::SetTime);
+        argument, protocol::kTime, [this] { return engine_.GetTime(); }, &MediaControl::SetTime);
 }
 
 void CommandLoop::Channel(const std::string& argument) {
     GetOrSet(
         argument, protocol::kChannel, [this] { return engine_.GetChannel(); },
-        &MediaEngine::SetChannel);
+        &MediaControl::SetChannel);
 }
 
 void CommandLoop::Track(const std::string& argument) {
@@ -171,6 +186,8 @@ void CommandLoop::Status(const std::string&) {
              << engine_.GetVolume() << '\n';
     replies_.flush();
 }
+
+void CommandLoop::LibVlcVersion(const std::string&) { Reply(MediaEngine::LibVlcVersion()); }
 
 void CommandLoop::Info(const std::string&) {
     std::vector<std::string> fields = engine_.GetInfo();

@@ -4,11 +4,12 @@
 // word, is ignored without a reply. Queries are answered at once, one flushed reply each.
 #pragma once
 #include <functional>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-#include "MediaEngine.h"
+#include "MediaControl.h"
 #include "MutexWatch.h"
 #include "PlayerLog.h"
 
@@ -18,9 +19,12 @@ constexpr const char* kPlayerVersion = "1.0.0.0";
 
 class CommandLoop {
 public:
-    CommandLoop(MediaEngine& engine, MutexWatch& watch, PlayerLog& log, std::ostream& replies)
+    CommandLoop(MediaControl& engine, MutexWatch& watch, PlayerLog& log, std::ostream& replies)
         : engine_(engine), watch_(watch), log_(log), replies_(replies) {}
 
+    // Handles the lines of `in` until "quit" (true) or the end of the input (false). A line
+    // longer than kMaxLineLength is logged and dropped.
+    bool Run(std::istream& in);
     // Handles one line (its LF already removed). False when the line was "quit".
     bool Handle(std::string_view line);
 
@@ -41,7 +45,7 @@ private:
     void FollowMutex(const std::string& argument);
     void Volume(const std::string& argument);
     void GetOrSet(const std::string& argument, const char* name,
-                  const std::function<long long()>& get, void (MediaEngine::*set)(int));
+                  const std::function<long long()>& get, void (MediaControl::*set)(int));
     void Time(const std::string& argument);
     void Channel(const std::string& argument);
     void Track(const std::string& argument);
@@ -66,14 +70,14 @@ private:
     void AudioCount(const std::string&) { Reply(engine_.CountTracks(TrackKind::Audio)); }
     void VideoCount(const std::string&) { Reply(engine_.CountTracks(TrackKind::Video)); }
     void TextCount(const std::string&) { Reply(engine_.CountTracks(TrackKind::Text)); }
-    void LibVlcVersion(const std::string&) { Reply(MediaEngine::LibVlcVersion()); }
+    void LibVlcVersion(const std::string&);
     void Version(const std::string&) { Reply(kPlayerVersion); }
     void Help(const std::string&) { Reply("NAH!"); }
     void Info(const std::string&);
     void Status(const std::string&);
     void TrackList(const std::string&);
 
-    MediaEngine& engine_;
+    MediaControl& engine_;
     MutexWatch& watch_;
     PlayerLog& log_;
     std::ostream& replies_;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ControlThread.h"
+#include "MediaControl.h"
 
 struct libvlc_instance_t;
 struct libvlc_media_player_t;
@@ -29,21 +30,13 @@ struct libvlc_event_t;
 
 namespace player {
 
-enum class TrackKind { Audio, Video, Text };
-
-struct TrackParams {
-    enum class Kind { Audio, Video, Text, Unknown } kind = Kind::Unknown;
-    unsigned first = 0;   // channels, or width
-    unsigned second = 0;  // sample rate, or height
-};
-
 constexpr int kMetaFieldCount = 26;
 
 // True when the location names a scheme ("file://…", "http://…", "cdda:///…"). libVLC
 // misbehaves on anything else, up to crashing at a later load.
 bool HasScheme(const std::string& location);
 
-class MediaEngine {
+class MediaEngine : public MediaControl {
 public:
     using LogLine = std::function<void(const std::string&)>;
     // A libVLC call that has not returned for this long counts as a hang.
@@ -55,54 +48,49 @@ public:
     static std::unique_ptr<MediaEngine> Create(const std::vector<std::string>& vlcArguments,
                                                LogLine log, LogLine libVlcLog,
                                                std::function<void()> onStuck);
-    ~MediaEngine();
+    ~MediaEngine() override;
     MediaEngine(const MediaEngine&) = delete;
     MediaEngine& operator=(const MediaEngine&) = delete;
 
     // Makes a media from the location the current one, with the options cut from
     // `optionText`; clears the error and info-changed flags. Playback does not start. A
     // location without a scheme is not handed to libVLC: it fails as a missing file does.
-    void Load(const std::string& location, const std::string& optionText);
-    void StartParse();
-    void StopParse();
+    void Load(const std::string& location, const std::string& optionText) override;
+    void StartParse() override;
+    void StopParse() override;
 
-    void Play();
-    void Pause();
-    void Stop();
-    void ToggleMute();
+    void Play() override;
+    void Pause() override;
+    void Stop() override;
+    void ToggleMute() override;
     // The player's own volume, applied to every stream it plays.
-    int GetVolume() const { return volume_; }
-    void SetVolume(int volume);
+    int GetVolume() const override { return volume_; }
+    void SetVolume(int volume) override;
     // These ask libVLC when it is idle, and otherwise answer what it said last.
-    std::int64_t GetTime();
-    void SetTime(int milliseconds);
-    int GetChannel();
-    void SetChannel(int channel);
-    int GetAudioTrack();
-    void SetAudioTrack(int track);
-    int GetAudioTrackCount();
-    // The position and the audio track as libVLC's events and the control thread last
-    // reported them, without asking libVLC (which would wait for its player's lock).
-    std::int64_t GetReportedTime() const { return time_; }
-    int GetReportedAudioTrack() const { return audioTrack_; }
+    std::int64_t GetTime() override;
+    void SetTime(int milliseconds) override;
+    int GetChannel() override;
+    void SetChannel(int channel) override;
+    int GetAudioTrack() override;
+    void SetAudioTrack(int track) override;
+    int GetAudioTrackCount() override;
+    std::int64_t GetReportedTime() const override { return time_; }
+    int GetReportedAudioTrack() const override { return audioTrack_; }
 
-    std::int64_t GetDuration();  // of the current media, -1 when unknown or none
-    int GetState();              // of the media player's media, -1 when it holds none
-    int GetParsedStatus();       // of the current media, -1 when none
-    int CountTracks(TrackKind kind);
+    std::int64_t GetDuration() override;  // of the current media, -1 when unknown or none
+    int GetState() override;              // of the media player's media, -1 when it holds none
+    int GetParsedStatus() override;       // of the current media, -1 when none
+    int CountTracks(TrackKind kind) override;
     // The 26 metadata fields; clears the info-changed flag.
-    std::vector<std::string> GetInfo();
-    std::vector<TrackParams> GetTrackParams();
+    std::vector<std::string> GetInfo() override;
+    std::vector<TrackParams> GetTrackParams() override;
 
-    bool IsParsed() const { return parsed_; }
-    bool IsError() const { return error_; }
-    // The playback asked for last could open no audio output (no sound server, no device).
-    // libVLC would play on, silent, with a running time: the player stops such a playback and
-    // reports it failed ("get_state" 7, "is_error" 1) until the next load or play.
-    bool IsAudioFailed() const { return audioFailed_; }
-    bool IsEnded() const { return ended_; }
-    void ResetEnded() { ended_ = false; }
-    bool IsInfoChanged() const { return infoChanged_; }
+    bool IsParsed() const override { return parsed_; }
+    bool IsError() const override { return error_; }
+    bool IsAudioFailed() const override { return audioFailed_; }
+    bool IsEnded() const override { return ended_; }
+    void ResetEnded() override { ended_ = false; }
+    bool IsInfoChanged() const override { return infoChanged_; }
 
     // libVLC's log callback hands each warning or error here: `entry` as logged, `text` as said.
     void OnLibVlcLine(const std::string& entry, const char* text);

@@ -55,18 +55,7 @@ int main() {
     });
     player::CommandLoop loop(*engine, watch, log, std::cout);
 
-    std::string line;
-    bool quit = false;
-    while (!quit) {
-        player::LineRead read = player::ReadCommandLine(std::cin, line);
-        if (read == player::LineRead::End) break;
-        if (read == player::LineRead::TooLong) {
-            log.Write("Command line longer than " + std::to_string(player::kMaxLineLength) +
-                      " bytes ignored");
-            continue;
-        }
-        quit = !loop.Handle(line);
-    }
+    bool quit = loop.Run(std::cin);
 
     // The input has ended without "quit": a player that follows the plugin's mutex lives on
     // until the mutex is gone; any other player has nobody left to serve.

@@ -1,11 +1,14 @@
 #include "Interactive.h"
 
+#include <array>
 #include <cstdio>
 #include <string>
 
+#include "PanelCommands.h"
 #include "Simulator.h"
 #include "platform/interrupt.h"
 #include "platform/keyboard.h"
+#include "platform/native_window.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -16,9 +19,24 @@ const char* const kHelp =
     "panel "
     "window's keys work too";
 
-void Draw(Simulator& simulator) {
-    // Return to the start of the two rows and redraw them in place.
-    std::printf("\r|%s|\n|%s|\033[1A\r", simulator.Row(0).c_str(), simulator.Row(1).c_str());
+const char* Light(bool on) { return on ? "[x]" : "[ ]"; }
+
+// The two rows, the panel's three lights beside row 0 and the current mode beside row 1.
+std::array<std::string, 2> View(Simulator& simulator) {
+    std::array<std::string, 2> lines = {"|" + simulator.Row(0) + "|", "|" + simulator.Row(1) + "|"};
+    PanelState panel;
+    if (ReadPanelState(panel)) {
+        lines[0] += std::string("  ") + Light(panel.playing) + " playing  " + Light(panel.stereo) +
+                    " stereo  " + Light(panel.multiChannel) + " multi-channel";
+        if (!panel.mode.empty()) lines[1] += "  mode: " + panel.mode;
+    }
+    return lines;
+}
+
+void Draw(const std::array<std::string, 2>& lines) {
+    // Return to the start of the two lines and redraw them in place, clearing what a longer
+    // line before left behind.
+    std::printf("\r%s\033[K\n%s\033[K\033[1A\r", lines[0].c_str(), lines[1].c_str());
     std::fflush(stdout);
 }
 
@@ -72,9 +90,11 @@ private:
     enum class State { Text, Escape, Csi, Single } state_ = State::Text;
 };
 
+// Without a display the dialog exists only for scripts: nobody could see it.
 void OpenOptions(Simulator& simulator) {
-    std::string error;
-    if (!simulator.Options().Open(error)) std::printf("\n%s\n\n", error.c_str());
+    std::string error = "No display: the options dialog cannot be shown";
+    if (platform::HasDisplay() && simulator.Options().Open(error)) return;
+    std::printf("\n%s\n\n", error.c_str());
 }
 
 }  // namespace
@@ -84,7 +104,7 @@ int RunInteractive(Simulator& simulator) {
     std::printf("%s\n\n", kHelp);
     simulator.SetMapLoaded();
     bool paused = false;
-    std::string lastDrawn;
+    std::array<std::string, 2> lastDrawn;
     EscapeSequences escapes;
     while (simulator.IsLoaded() && !platform::InterruptRequested()) {
         for (int byte; (byte = terminal.ReadByte()) != -1;) {
@@ -101,10 +121,10 @@ int RunInteractive(Simulator& simulator) {
             if (key >= 0) simulator.PressKey(key);
         }
         simulator.RunFor(50);  // queued presses go on one per radio tick
-        std::string rows = simulator.Row(0) + simulator.Row(1);
-        if (rows != lastDrawn) {
-            Draw(simulator);
-            lastDrawn = rows;
+        std::array<std::string, 2> view = View(simulator);
+        if (view != lastDrawn) {
+            Draw(view);
+            lastDrawn = view;
         }
     }
     return 0;

@@ -1,9 +1,12 @@
 #include "PanelCommands.h"
 
 #include <chrono>
+#include <iterator>
 
 #include "Simulator.h"
 #include "panel/PanelLayout.h"
+#include "panel/PanelQuery.h"
+#include "platform/utf8.h"
 #include "platform/window.h"
 #include "platform/window_frame.h"
 #include "radio/KeyInput.h"
@@ -66,5 +69,18 @@ bool SavePanelShot(Simulator& simulator, const std::string& path, std::string& e
         error = "the panel could not save its frame to " + path + " (is there a display?)";
         return false;
     }
+    return true;
+}
+
+bool ReadPanelState(PanelState& state) {
+    platform::WindowHandle panel = FindLayered(platform::GetThreadTopLevelWindows());
+    if (!panel) return false;
+    wchar_t mode[64] = {};
+    platform::LResult lights = platform::SendMessage(panel, PanelQuery::kState, std::size(mode),
+                                                     reinterpret_cast<platform::LParam>(mode));
+    state.playing = lights & PanelQuery::kPlaying;
+    state.stereo = lights & PanelQuery::kStereo;
+    state.multiChannel = lights & PanelQuery::kMultiChannel;
+    state.mode = platform::WideToUtf8(mode);
     return true;
 }

@@ -1,4 +1,5 @@
-// The stand-in's hands on the radio's panel window: clicks on its buttons and saving its frame.
+// The stand-in's hands on the radio's panel window: clicks on its buttons, saving its frame
+// and asking it what it shows.
 #pragma once
 #include <string>
 
@@ -11,3 +12,13 @@ bool IsPanelButtonName(const std::string& name);
 bool ClickPanelButton(Simulator& simulator, const std::string& name, std::string& error);
 // Saves the panel's current frame (393 × 138) as a PNG file.
 bool SavePanelShot(Simulator& simulator, const std::string& path, std::string& error);
+
+// What the panel shows beside the rows: its three lights and the current mode's name (UTF-8).
+struct PanelState {
+    bool playing = false;
+    bool stereo = false;
+    bool multiChannel = false;
+    std::string mode;
+};
+// Asks the panel, if there is one yet; false without a panel.
+bool ReadPanelState(PanelState& state);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the demo discs of a simulator directory: tagged test tones in three virtual discs and a
-# settings file that points at them with absolute paths.
+# settings file that points at them with absolute paths, with the AUX mode on and capturing
+# the demo's AUX source (see scripts/run-demo.sh). TEST_SETTINGS, when given, receives the
+# same settings without AUX, as the tests start from them.
 #
-#   make_demo_media.sh SIM_DIR
+#   make_demo_media.sh SIM_DIR [TEST_SETTINGS]
 #
 # Disc 1: a folder of three FLAC tracks (440, 660 and 880 Hz).
 # Disc 2: a folder of MP3 tracks with a subfolder, read with subfolders (330, 550, 770 Hz).
@@ -45,8 +47,13 @@ $media/disc3/Missing Track.flac
 $media/disc3/Twelve Hundred.flac
 M3U
 
+# What scripts/run-demo.sh plays into the demo's AUX source: a tone that swells twice a second.
+sox -n -r 44100 -c 2 "$media/aux_tone.wav" synth 10 sine 494 tremolo 2 80 vol 0.5
+
 cat > "$settings" <<INI
 [Generic]
+AUX = 1
+AUXDevice = wavory_demo_aux.monitor
 StartupMode = 0
 IntroTime = 10
 PauseOnGamePause = 1
@@ -66,3 +73,8 @@ IncludeSubDirectories = 1
 UseType = 0
 PlaylistFile = $media/disc3/calibration.m3u
 INI
+
+if [ -n "${2:-}" ]; then
+    mkdir -p "$(dirname "$2")"
+    grep -v '^AUX' "$settings" > "$2"
+fi

@@ -40,6 +40,14 @@ bool BasicProcessIO::Spawn(const std::wstring& path) {
     return true;
 }
 
+void BasicProcessIO::ReadRepliesFrom(std::streambuf& replies) {
+    Cleanup();
+    gone_ = false;
+    lineEndPending_ = false;
+    answered_ = true;
+    input_ = std::make_unique<std::istream>(&replies);
+}
+
 void BasicProcessIO::WriteLine(const std::string& text) {
     if (!output_ || gone_) return;
     ++linesWritten_;
@@ -48,8 +56,9 @@ void BasicProcessIO::WriteLine(const std::string& text) {
 }
 
 BasicProcessIO::ReadWindow::ReadWindow(BasicProcessIO& io) : io_(io) {
-    io_.inputBuf_->ArmDeadline(ChildStreamBuf::Clock::now() +
-                               std::chrono::milliseconds(io_.ReadTimeoutMs()));
+    if (io_.inputBuf_)
+        io_.inputBuf_->ArmDeadline(ChildStreamBuf::Clock::now() +
+                                   std::chrono::milliseconds(io_.ReadTimeoutMs()));
 }
 
 BasicProcessIO::ReadWindow::~ReadWindow() {
@@ -145,7 +154,8 @@ bool BasicProcessIO::ReadWord(std::string& word) {
 }
 
 bool BasicProcessIO::ReadAvailable() {
-    if (!child_ || gone_) return false;
+    if (!child_) return !inputBuf_ && InputUsable();
+    if (gone_) return false;
     if (inputBuf_->Ended()) {
         // It closed its output: nothing it could still say would reach us.
         OnChildGone("closed its output");
@@ -155,18 +165,20 @@ bool BasicProcessIO::ReadAvailable() {
 }
 
 void BasicProcessIO::OnChildGone(const char* reason) {
-    if (gone_ || !child_) return;
+    if (gone_ || !input_) return;
     gone_ = true;
-    Log() << L"Child process " << child_->Pid() << L" " << reason << L", ending it";
-    child_->Kill();
+    if (child_) {
+        Log() << L"Child process " << child_->Pid() << L" " << reason << L", ending it";
+        child_->Kill();
+    }
     if (input_) input_->setstate(std::ios::failbit);
     if (output_) output_->setstate(std::ios::badbit);
 }
 
 void BasicProcessIO::Terminate() {
-    if (!child_) return;
+    if (!child_ && !input_) return;
     gone_ = true;
-    child_->Kill();
+    if (child_) child_->Kill();
     if (input_) input_->setstate(std::ios::failbit);
     if (output_) output_->setstate(std::ios::badbit);
 }

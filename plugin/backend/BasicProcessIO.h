@@ -39,6 +39,11 @@ public:
         timeoutSet_ = true;
     }
 
+    // Reads the replies from `replies` (which must outlive the reads) instead of a child's
+    // output, by the same rules and without a time-out; commands are dropped. For exercising
+    // the reading without a process.
+    void ReadRepliesFrom(std::streambuf& replies);
+
     // Null until a successful Spawn and after Cleanup.
     std::ostream* GetOutputStream() { return output_.get(); }
     std::istream* GetInputStream() { return input_.get(); }
@@ -57,7 +62,7 @@ public:
     bool ReadWord(std::string& word);
 
     // True while the child can still be talked to; false once it has ended, its channel has
-    // broken, or it missed a reply.
+    // broken, or it missed a reply. Replies read from a buffer are available until they fail.
     bool ReadAvailable();
     // Closes the streams and lets go of the child: it reads end of input and is reaped in the
     // background once it ends.

@@ -3,6 +3,7 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/RenderTexture.hpp>
 #include <SFML/Window/Context.hpp>
+#include <algorithm>
 
 #include "config/Settings.h"
 #include "host/Globals.h"
@@ -11,6 +12,7 @@
 #include "panel/PanelCharacterMap.h"
 #include "panel/PanelGraphics.h"
 #include "panel/PanelLayout.h"
+#include "panel/PanelQuery.h"
 #include "panel/SfmlErrorLog.h"
 #include "platform/fs.h"
 #include "platform/native_window.h"
@@ -106,23 +108,24 @@ void ExternalPanel::LoadPictures() {
     std::wstring directory = OMSI2Misc::GetPluginDirectoryPath();
     std::wstring panelPath = FilePath(directory, L"TELVARadioPanel.png");
     std::wstring fontPath = FilePath(directory, L"TELVA-2_5x7_alpha.png");
+    // Without a display or OpenGL no picture is loaded, so none can fail to load.
     if (!platform::HasDisplay()) {
         Log() << L"No display: the panel window is not drawn";
-    } else {
-        if (!errorLog) errorLog = std::make_unique<SfmlErrorLog>();
-        if (OpenGLAvailable())
-            graphics = std::make_unique<Graphics>();
-        else
-            Log() << L"No OpenGL context can be made: the panel window is not drawn";
+        return;
     }
+    if (!errorLog) errorLog = std::make_unique<SfmlErrorLog>();
+    if (!OpenGLAvailable()) {
+        Log() << L"No OpenGL context can be made: the panel window is not drawn";
+        return;
+    }
+    graphics = std::make_unique<Graphics>();
 
     Log() << L"Panel texture path is " << panelPath;
-    if (!graphics || !graphics->panelTexture.loadFromFile(platform::WideToBytes(panelPath)))
+    if (!graphics->panelTexture.loadFromFile(platform::WideToBytes(panelPath)))
         Log() << L"Failed to load panel texture. Make sure that file exists and check permissions.";
     Log() << L"Font path is " << fontPath;
-    if (!graphics || !graphics->font.LoadFromFile(platform::WideToBytes(fontPath)))
+    if (!graphics->font.LoadFromFile(platform::WideToBytes(fontPath)))
         Log() << L"Failed to load font. Make sure this that exists and check permissions.";
-    if (!graphics) return;
 
     graphics->panelSprite.setTexture(graphics->panelTexture, true);
     BitmapFont& font = graphics->font;
@@ -251,6 +254,18 @@ void ExternalPanel::UpdatePanelPos() {
     Show(platform::SW_SHOWNOACTIVATE);
 }
 
+platform::LResult ExternalPanel::AnswerStateQuery(platform::WParam capacity,
+                                                  platform::LParam buffer) const {
+    auto* text = reinterpret_cast<wchar_t*>(buffer);
+    if (text && capacity > 0) {
+        std::size_t length = std::min<std::size_t>(modeName.size(), capacity - 1);
+        modeName.copy(text, length);
+        text[length] = L'\0';
+    }
+    return (IsLEDOn(0) ? PanelQuery::kPlaying : 0) | (IsLEDOn(1) ? PanelQuery::kStereo : 0) |
+           (IsLEDOn(2) ? PanelQuery::kMultiChannel : 0);
+}
+
 platform::LResult ExternalPanel::WndProc(platform::WindowHandle hwnd, unsigned message,
                                          platform::WParam wParam, platform::LParam lParam) {
     using namespace platform;
@@ -276,6 +291,8 @@ platform::LResult ExternalPanel::WndProc(platform::WindowHandle hwnd, unsigned m
         }
         case WM_CLOSE:
             return 0;
+        case PanelQuery::kState:
+            return AnswerStateQuery(wParam, lParam);
         case WM_SHOWWINDOW:
         case WM_WINDOWPOSCHANGED:
             FollowPanelWindow();

@@ -45,6 +45,7 @@ public:
     void SetRowText(int row, const std::wstring& text);
     // An index of 3 or more is ignored.
     void SetLED(int index, bool on) override;
+    void SetModeName(const std::wstring& name) override { modeName = name; }
     void EnableTransparency();
     // Places, shows or hides the panel beside the simulator's menu window.
     void UpdatePanelPos();
@@ -71,6 +72,8 @@ private:
     void PumpWindowEvents();
     // Asks the panel window what a point of the system window (client coordinates) is.
     platform::LResult HitTest(int clientX, int clientY);
+    // Answers PanelQuery::kState.
+    platform::LResult AnswerStateQuery(platform::WParam capacity, platform::LParam buffer) const;
     platform::Point ScreenToClient(platform::Point point) const;
 
     platform::WindowHandle omsiMenuHandle = 0;
@@ -90,6 +93,7 @@ private:
     unsigned timerId = 1;
     unsigned timerInterval = 40;
     std::array<LED, 3> leds;
+    std::wstring modeName;
 
     // Dragging the free panel: where in the panel it was grabbed, while the button is down.
     bool dragging = false;

@@ -309,6 +309,8 @@ void Radio::DoPanelLights() {
     panelLights->SetLED(0, IsPlaying());
     panelLights->SetLED(1, track && track->channelsOrWidth == 2);
     panelLights->SetLED(2, track && track->channelsOrWidth > 2);
+    RazorOraeClass* mode = modeManager.GetCurrentMode();
+    panelLights->SetModeName(mode ? mode->GetName() : std::wstring());
 }
 
 void Radio::DoTrackInfoOnPlay() {

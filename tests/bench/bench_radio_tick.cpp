@@ -27,6 +27,7 @@ namespace {
 class Lights : public PanelLights {
 public:
     void SetLED(int index, bool on) override { benchmark::DoNotOptimize(index + on); }
+    void SetModeName(const std::wstring& name) override { benchmark::DoNotOptimize(name.size()); }
 };
 
 class PlayingRadio {

@@ -26,7 +26,9 @@ using Journal = std::vector<std::string>;
 class LightRecorder : public PanelLights {
 public:
     void SetLED(int index, bool on) override { lights[index] = on; }
+    void SetModeName(const std::wstring& name) override { mode = name; }
     bool lights[3] = {false, false, false};
+    std::wstring mode;
 };
 
 // A simulator directory with the test player in the player's place, and a radio with three
@@ -270,6 +272,9 @@ TEST_F(RadioTest, LightsFollowThePlayer) {
     EXPECT_TRUE(recorder.lights[0]);
     EXPECT_TRUE(recorder.lights[1]);  // the streams are asked once playback has begun
     EXPECT_FALSE(recorder.lights[2]);
+    EXPECT_EQ(recorder.mode, L"CD changer");
+    PressAndTick(Key::F3_SRC);
+    EXPECT_EQ(recorder.mode, L"Internet radio");
 }
 
 // libVLC reports a stereo FLAC as four channels until it plays, and a medium without streams
