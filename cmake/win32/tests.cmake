@@ -119,3 +119,8 @@ foreach(name ${WAVORY_WIN32_E2E})
     set_tests_properties(win32.e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600
         ENVIRONMENT "${WAVORY_WINE_ENV};WAVORY_E2E_WINE=1")
 endforeach()
+
+# The panel drawn with OpenGL under Wine's X11 driver in Xvfb, in a prefix of its own.
+add_test(NAME win32.panel COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/panel.sh)
+set_tests_properties(win32.panel PROPERTIES TIMEOUT 300 ENVIRONMENT
+    "${WAVORY_WINE_ENV};WAVORY_PANEL_SHOT_CHECK=${WAVORY_LINUX_BUILD_DIR}/tests/panel_shot_check")
