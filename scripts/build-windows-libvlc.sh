@@ -10,14 +10,16 @@
 # recipe, the archive and the libraries' keys. A change to any of them builds what it touches.
 
 VLC_DEPS=$CACHE/win32-vlc-deps
-# The archive lies in the shared folder beside the checkout (or beside the folder of worktrees).
+# The archive lies in the shared folder beside the checkout, beside its folder of worktrees, or
+# beside the checkout it was cloned from.
 VLC_ARCHIVE=${WAVORY_VLC_ARCHIVE:-}
 if [ -z "$VLC_ARCHIVE" ]; then
-    for VLC_ARCHIVE in "$ROOT"/../shared/third_party/vlc-3.0-e30973a45e.tar.xz \
-        "$ROOT"/../../shared/third_party/vlc-3.0-e30973a45e.tar.xz; do
+    origin=$(git -C "$ROOT" remote get-url origin 2>/dev/null || true)
+    for VLC_ARCHIVE in {"$ROOT","$ROOT/..","$origin","$origin/.."}/../shared/third_party/vlc-3.0-e30973a45e.tar.xz; do
         [ -f "$VLC_ARCHIVE" ] && break
     done
 fi
+[ -f "$VLC_ARCHIVE" ] || { echo "libVLC's source archive is not found: set WAVORY_VLC_ARCHIVE" >&2; exit 1; }
 VLC_DEPENDENCIES=(libogg libvorbis flac mpg123 gmp nettle gnutls28)
 VLC_RECIPE_HELPERS="autotools_dependency vlc_environment"
 
