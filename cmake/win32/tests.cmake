@@ -113,7 +113,10 @@ set_tests_properties(win32.player PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900 
 
 # Whole-system scenarios with the real player, libVLC and sound: the Linux scripts and their
 # scenario files, run with the Windows stand-in and package (WAVORY_E2E_WINE in tests/e2e/lib.sh).
-set(WAVORY_WIN32_E2E cdc)
+# Off by default: under Wine a track starts later than on Linux, and the CD changer scenario's
+# shortest stretch of one tone is then at times too short to be told, so it does not hold on
+# every run (-DWAVORY_WIN32_E2E=cdc runs it).
+set(WAVORY_WIN32_E2E "" CACHE STRING "Whole-system scenarios with sound to run under Wine (e.g. cdc)")
 foreach(name ${WAVORY_WIN32_E2E})
     add_test(NAME win32.e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)
     set_tests_properties(win32.e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600
