@@ -22,3 +22,20 @@ target_link_libraries(playercore PUBLIC wavoryplatform libvlc Threads::Threads)
 add_executable(wavoryplayer ${CMAKE_SOURCE_DIR}/player/main.cpp)
 target_link_libraries(wavoryplayer PRIVATE playercore)
 set_target_properties(wavoryplayer PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WAVORY_PLAYER_DIR})
+
+# libVLC beside the player: libvlc.dll, libvlccore.dll and the plugins folder with its plugin
+# cache, as scripts/build-windows.sh cross-built them into WAVORY_LIBVLC_DIR. They are copied
+# with their times, which the plugin cache records for every plugin.
+set(WAVORY_LIBVLC_DIR "" CACHE PATH "A Windows libVLC 3.0: libvlc.dll, libvlccore.dll and plugins/")
+if(WAVORY_LIBVLC_DIR)
+    set(LIBVLC_STAMP ${CMAKE_BINARY_DIR}/libvlc/copied.stamp)
+    add_custom_command(OUTPUT ${LIBVLC_STAMP}
+        COMMAND rm -rf ${WAVORY_PLAYER_DIR}/plugins
+        COMMAND mkdir -p ${WAVORY_PLAYER_DIR}
+        COMMAND cp -a ${WAVORY_LIBVLC_DIR}/libvlc.dll ${WAVORY_LIBVLC_DIR}/libvlccore.dll
+            ${WAVORY_LIBVLC_DIR}/plugins ${WAVORY_PLAYER_DIR}/
+        COMMAND ${CMAKE_COMMAND} -E touch ${LIBVLC_STAMP}
+        DEPENDS ${WAVORY_LIBVLC_DIR}/plugins/plugins.dat
+        COMMENT "Copying libVLC beside the player")
+    add_custom_target(libvlc_package ALL DEPENDS ${LIBVLC_STAMP})
+endif()

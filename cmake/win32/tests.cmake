@@ -101,3 +101,46 @@ wavory_win32_test(settings_dialog ${CMAKE_SOURCE_DIR}/tests/win32/dialog/test_na
 target_include_directories(test_settings_dialog PRIVATE ${CMAKE_SOURCE_DIR}/tests/config)
 target_link_libraries(test_settings_dialog PRIVATE wavorycore gtest gtest_main)
 set_tests_properties(win32.settings_dialog PROPERTIES TIMEOUT 120)
+
+# The player's own tests drive the Windows player under Wine: the Linux build's test program
+# (tests/player, which records the null sink of scripts/with-audio.sh) starts it through a
+# wrapper. Left out: the cases that hold the plugin's mutex from a Linux process, which a
+# Windows player cannot see; the hang of libVLC made by freezing the sound server (Wine's audio
+# driver does not stall libVLC's call the way PulseAudio's output does); and what the reduced
+# libVLC of the package answers otherwise: a text file fails to parse (no demuxer claims it),
+# an Ogg file's length before playing, a playlist behind a stream address.
+set(WAVORY_LINUX_BUILD_DIR ${CMAKE_SOURCE_DIR}/build CACHE PATH "The Linux build, for its player tests")
+set(WAVORY_WINE_PLAYER ${WAVORY_BIN_DIR}/wavoryplayer-wine.sh)
+file(WRITE ${WAVORY_WINE_PLAYER}
+    "#!/bin/sh\nexec sh ${CMAKE_SOURCE_DIR}/cmake/win32/wine-run.sh ${WAVORY_PLAYER_DIR}/wavoryplayer.exe \"$@\"\n")
+file(CHMOD ${WAVORY_WINE_PLAYER} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+set(WAVORY_WIN32_PLAYER_SKIPPED
+    "LifecycleTest.InputEndKeepsAFollowingPlayerUntilTheMutexIsGone"
+    "LifecycleTest.PlayerEndsWithinASecondWhenTheHolderIsKilled"
+    "LifecycleTest.OnlyTheFirstFollowMutexCounts"
+    "WatchdogTest.*"
+    "PlaybackTest.TextFileHasNoAudioAndEndsAtOnce"
+    "PlaybackTest.ParseReportsLengthTracksAndTags"
+    "StreamTest.PlaylistBehindAStreamAddressIsReplacedByItsFirstEntry")
+list(JOIN WAVORY_WIN32_PLAYER_SKIPPED ":" WAVORY_WIN32_PLAYER_FILTER)
+add_test(NAME win32.player COMMAND sh -c "test -x \"$0\" || { echo \"$0 is missing: build the Linux tests first (scripts/build.sh)\"; exit 1; }; exec \"$0\"" ${WAVORY_LINUX_BUILD_DIR}/tests/test_player)
+set_tests_properties(win32.player PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900 ENVIRONMENT
+    "${WAVORY_WINE_ENV};WAVORY_TEST_PLAYER=${WAVORY_WINE_PLAYER};WAVORY_TEST_PLAYER_DRIVE=Z:;GTEST_FILTER=-${WAVORY_WIN32_PLAYER_FILTER}")
+
+# Whole-system scenarios with the real player, libVLC and sound: the Linux scripts and their
+# scenario files, run with the Windows stand-in and package (WAVORY_E2E_WINE in tests/e2e/lib.sh).
+# Off by default: under Wine a track starts later than on Linux, and the CD changer scenario's
+# shortest stretch of one tone is then at times too short to be told, so it does not hold on
+# every run (-DWAVORY_WIN32_E2E=cdc runs it).
+set(WAVORY_WIN32_E2E "" CACHE STRING "Whole-system scenarios with sound to run under Wine (e.g. cdc)")
+foreach(name ${WAVORY_WIN32_E2E})
+    add_test(NAME win32.e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)
+    set_tests_properties(win32.e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600
+        ENVIRONMENT "${WAVORY_WINE_ENV};WAVORY_E2E_WINE=1")
+endforeach()
+
+# The panel drawn with OpenGL under Wine's X11 driver in Xvfb, in a prefix of its own.
+add_test(NAME win32.panel COMMAND bash ${CMAKE_SOURCE_DIR}/tests/win32/panel.sh)
+set_tests_properties(win32.panel PROPERTIES TIMEOUT 300 ENVIRONMENT
+    "${WAVORY_WINE_ENV};WAVORY_PANEL_SHOT_CHECK=${WAVORY_LINUX_BUILD_DIR}/tests/panel_shot_check")

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "dialog_internal.h"
+#include "platform/process_shared.h"
 #include "platform/utf8.h"
 
 namespace platform {
@@ -21,11 +22,15 @@ struct DialogState {
 
 constexpr int kIdCancel = 2;
 
-// Guards the three maps. Procedures and widgets are called with it released.
-std::mutex stateMutex;
-std::unordered_map<WindowHandle, DialogState> dialogs;
-std::unordered_map<WindowHandle, ControlState> controls;
-std::map<std::pair<const void*, int>, DialogTemplate> templates;
+// The dialogs' model, one per process (the plugin makes the dialogs, a tool may work them). The
+// mutex guards the three maps; procedures and widgets are called with it released.
+struct Model {
+    std::mutex mutex;
+    std::unordered_map<WindowHandle, DialogState> dialogs;
+    std::unordered_map<WindowHandle, ControlState> controls;
+    std::map<std::pair<const void*, int>, DialogTemplate> templates;
+};
+Model& TheModel() { return ProcessShared<Model>("dialog-model"); }
 
 const char* StandardClass(ControlType type) {
     switch (type) {
@@ -47,9 +52,9 @@ const char* StandardClass(ControlType type) {
 // Applies `change` to the control's state under the lock; false when it is not a control.
 template <typename Change>
 bool Modify(WindowHandle control, Change change) {
-    std::lock_guard lock(stateMutex);
-    auto found = controls.find(control);
-    if (found == controls.end()) return false;
+    std::lock_guard lock(TheModel().mutex);
+    auto found = TheModel().controls.find(control);
+    if (found == TheModel().controls.end()) return false;
     change(found->second);
     return true;
 }
@@ -82,7 +87,7 @@ void FollowInView(WindowHandle window, unsigned message, States& states) {
         dialog_view::Sync(window);
     if (message == WM_DESTROY) {
         dialog_view::Destroy(window);
-        std::lock_guard lock(stateMutex);
+        std::lock_guard lock(TheModel().mutex);
         states.erase(window);
     }
 }
@@ -90,9 +95,9 @@ void FollowInView(WindowHandle window, unsigned message, States& states) {
 LResult DialogWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     WindowProc proc = nullptr;
     {
-        std::lock_guard lock(stateMutex);
-        auto found = dialogs.find(window);
-        if (found != dialogs.end()) proc = found->second.proc;
+        std::lock_guard lock(TheModel().mutex);
+        auto found = TheModel().dialogs.find(window);
+        if (found != TheModel().dialogs.end()) proc = found->second.proc;
     }
     LResult result = proc ? proc(window, message, wParam, lParam) : 0;
     if (message == WM_CLOSE && result == 0) {
@@ -101,12 +106,12 @@ LResult DialogWindowProc(WindowHandle window, unsigned message, WParam wParam, L
             SendMessage(window, WM_COMMAND, MakeCommandParam(kIdCancel, BN_CLICKED),
                         static_cast<LParam>(cancel));
     }
-    FollowInView(window, message, dialogs);
+    FollowInView(window, message, TheModel().dialogs);
     return result;
 }
 
 LResult ControlWindowProc(WindowHandle window, unsigned message, WParam, LParam) {
-    FollowInView(window, message, controls);
+    FollowInView(window, message, TheModel().controls);
     return 0;
 }
 
@@ -132,8 +137,8 @@ WindowHandle CreateControl(const ControlTemplate& control, WindowHandle dialog, 
     state.radioGroup = control.type == ControlType::RadioButton ? radioGroup : 0;
     state.buddy = control.buddy;
     {
-        std::lock_guard lock(stateMutex);
-        controls[handle] = state;
+        std::lock_guard lock(TheModel().mutex);
+        TheModel().controls[handle] = state;
     }
     SetWindowProc(handle, &ControlWindowProc);
     dialog_view::Create(handle);
@@ -145,9 +150,9 @@ WindowHandle CreateControl(const ControlTemplate& control, WindowHandle dialog, 
 namespace dialog_detail {
 
 std::optional<ControlState> GetState(WindowHandle control) {
-    std::lock_guard lock(stateMutex);
-    auto found = controls.find(control);
-    if (found == controls.end()) return std::nullopt;
+    std::lock_guard lock(TheModel().mutex);
+    auto found = TheModel().controls.find(control);
+    if (found == TheModel().controls.end()) return std::nullopt;
     return found->second;
 }
 
@@ -162,23 +167,23 @@ int DialogUnitsToPixelsX(int units) { return units * 6 / 4; }
 int DialogUnitsToPixelsY(int units) { return units * 13 / 8; }
 
 void RegisterDialogTemplate(const void* module, int resource, const DialogTemplate& dialog) {
-    std::lock_guard lock(stateMutex);
-    templates[{module, resource}] = dialog;
+    std::lock_guard lock(TheModel().mutex);
+    TheModel().templates[{module, resource}] = dialog;
 }
 
 void UnregisterDialogTemplates(const void* module) {
-    std::lock_guard lock(stateMutex);
-    for (auto it = templates.begin(); it != templates.end();)
-        it = it->first.first == module ? templates.erase(it) : std::next(it);
+    std::lock_guard lock(TheModel().mutex);
+    for (auto it = TheModel().templates.begin(); it != TheModel().templates.end();)
+        it = it->first.first == module ? TheModel().templates.erase(it) : std::next(it);
 }
 
 WindowHandle CreateDialogParam(const void* module, int resource, WindowHandle parent,
                                WindowProc dialogProc, LParam param) {
     DialogTemplate dialog;
     {
-        std::lock_guard lock(stateMutex);
-        auto found = templates.find({module, resource});
-        if (found == templates.end()) return 0;
+        std::lock_guard lock(TheModel().mutex);
+        auto found = TheModel().templates.find({module, resource});
+        if (found == TheModel().templates.end()) return 0;
         dialog = found->second;
     }
     return CreateDialogIndirect(dialog, parent, dialogProc, param);
@@ -198,8 +203,8 @@ WindowHandle CreateDialogIndirect(const DialogTemplate& dialog, WindowHandle par
     WindowHandle window = CreateWindow(params);
     if (!window) return 0;
     {
-        std::lock_guard lock(stateMutex);
-        dialogs[window].proc = dialogProc;
+        std::lock_guard lock(TheModel().mutex);
+        TheModel().dialogs[window].proc = dialogProc;
     }
     SetWindowProc(window, &DialogWindowProc);
     dialog_view::Create(window);
@@ -213,8 +218,8 @@ WindowHandle CreateDialogIndirect(const DialogTemplate& dialog, WindowHandle par
 }
 
 bool IsDialog(WindowHandle window) {
-    std::lock_guard lock(stateMutex);
-    return dialogs.count(window) > 0;
+    std::lock_guard lock(TheModel().mutex);
+    return TheModel().dialogs.count(window) > 0;
 }
 
 WindowHandle GetDlgItem(WindowHandle dialog, int id) {

@@ -3,26 +3,36 @@
 #include <map>
 #include <mutex>
 
+#include "platform/process_shared.h"
+
 namespace platform {
 namespace {
-std::mutex saversMutex;
-std::map<WindowHandle, FrameSaver> savers;  // guarded by saversMutex
+
+// One per process: the window registers its saver in the plugin, a tool asks for the frame.
+struct Savers {
+    std::mutex mutex;
+    std::map<WindowHandle, FrameSaver> byWindow;  // guarded by mutex
+};
+Savers& TheSavers() { return ProcessShared<Savers>("frame-savers"); }
+
 }  // namespace
 
 void SetWindowFrameSaver(WindowHandle window, FrameSaver saver) {
-    std::lock_guard lock(saversMutex);
+    Savers& savers = TheSavers();
+    std::lock_guard lock(savers.mutex);
     if (saver)
-        savers[window] = std::move(saver);
+        savers.byWindow[window] = std::move(saver);
     else
-        savers.erase(window);
+        savers.byWindow.erase(window);
 }
 
 bool SaveWindowFrame(WindowHandle window, const std::string& path) {
     FrameSaver saver;
     {
-        std::lock_guard lock(saversMutex);
-        auto found = savers.find(window);
-        if (found == savers.end()) return false;
+        Savers& savers = TheSavers();
+        std::lock_guard lock(savers.mutex);
+        auto found = savers.byWindow.find(window);
+        if (found == savers.byWindow.end()) return false;
         saver = found->second;
     }
     return saver(path);

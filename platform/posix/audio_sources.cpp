@@ -18,7 +18,8 @@ void OnSource(pa_context*, const pa_source_info* info, int eol, void* userdata) 
         query->done = true;
         return;
     }
-    query->sources.push_back({info->name ? info->name : "", info->description ? info->description : ""});
+    query->sources.push_back(
+        {info->name ? info->name : "", info->description ? info->description : ""});
 }
 
 }  // namespace
@@ -37,7 +38,8 @@ std::vector<AudioSource> ListAudioSources(int timeoutMs) {
     pa_operation* operation = nullptr;
     while (!query.done && std::chrono::steady_clock::now() < deadline) {
         // One bounded round of the loop: at most 10 ms waiting for the server.
-        if (pa_mainloop_prepare(loop, 10000) < 0 || pa_mainloop_poll(loop) < 0 || pa_mainloop_dispatch(loop) < 0)
+        if (pa_mainloop_prepare(loop, 10000) < 0 || pa_mainloop_poll(loop) < 0 ||
+            pa_mainloop_dispatch(loop) < 0)
             break;
         pa_context_state_t state = pa_context_get_state(context);
         if (!PA_CONTEXT_IS_GOOD(state)) break;
@@ -50,6 +52,10 @@ std::vector<AudioSource> ListAudioSources(int timeoutMs) {
     pa_mainloop_free(loop);
     if (!query.done) query.sources.clear();
     return query.sources;
+}
+
+CaptureMedia CaptureMediaFor(const std::string& device) {
+    return {"pulse://" + device, ":live-caching=50"};
 }
 
 }  // namespace platform

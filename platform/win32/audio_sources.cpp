@@ -20,4 +20,9 @@ std::vector<AudioSource> ListAudioSources(int /*timeoutMs*/) {
     return sources;
 }
 
+// No video device, the chosen audio device. libVLC takes the name as UTF-8, as listed.
+CaptureMedia CaptureMediaFor(const std::string& device) {
+    return {"dshow://", ":dshow-vdev=none :dshow-adev=" + device + " :live-caching=50"};
+}
+
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include "platform/process_shared.h"
+
 namespace platform::dialog_view {
 namespace {
 
@@ -15,8 +17,12 @@ using dialog_detail::ControlState;
 // Room below a drop-down list for its open list, about eight entries.
 constexpr int kDropDownListHeight = 120;
 
-std::mutex viewsMutex;
-std::map<WindowHandle, native::View> views;  // guarded by viewsMutex
+// One per process, as the dialogs' model is.
+struct Views {
+    std::mutex mutex;
+    std::map<WindowHandle, native::View> byWindow;  // guarded by mutex
+};
+Views& TheViews() { return ProcessShared<Views>("dialog-views"); }
 
 void LoadCommonControls() {
     static const bool loaded = [] {
@@ -73,7 +79,7 @@ DWORD SystemStyle(const ControlTemplate& control) {
             style = BS_PUSHBUTTON | WS_TABSTOP;
             break;
         case ControlType::CheckBox:
-            style = BS_AUTOCHECKBOX | WS_TABSTOP;
+            style = BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP;  // a long text wraps when tall enough
             break;
         case ControlType::RadioButton:
             style = BS_AUTORADIOBUTTON;
@@ -143,21 +149,21 @@ void RefreshEdit(HWND hwnd, const ControlState& state) {
 namespace native {
 
 bool Lookup(WindowHandle window, View& view) {
-    std::lock_guard lock(viewsMutex);
-    auto found = views.find(window);
-    if (found == views.end()) return false;
+    std::lock_guard lock(TheViews().mutex);
+    auto found = TheViews().byWindow.find(window);
+    if (found == TheViews().byWindow.end()) return false;
     view = found->second;
     return true;
 }
 
 void Remember(WindowHandle window, const View& view) {
-    std::lock_guard lock(viewsMutex);
-    views[window] = view;
+    std::lock_guard lock(TheViews().mutex);
+    TheViews().byWindow[window] = view;
 }
 
 void Forget(WindowHandle window) {
-    std::lock_guard lock(viewsMutex);
-    views.erase(window);
+    std::lock_guard lock(TheViews().mutex);
+    TheViews().byWindow.erase(window);
 }
 
 LRESULT CallSystemProc(const View& view, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

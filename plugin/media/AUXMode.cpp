@@ -3,6 +3,7 @@
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
 #include "host/Globals.h"
+#include "platform/audio_sources.h"
 #include "radio/Radio.h"
 #include "radio/TextHelpers.h"
 
@@ -10,17 +11,6 @@ AUXMode::AUXMode() : RazorOraeClass(L"AUX", false, false) {}
 
 bool AUXMode::CanSelect() { return Settings::auxEnable; }
 bool AUXMode::IsHidden() { return !Settings::auxEnable; }
-
-std::string AUXMode::CaptureLocation(const std::wstring& device) {
-    // Source names are plain ASCII identifiers; anything else passes through as UTF-8.
-    try {
-        return "pulse://" + wstring_to_utf8(device);
-    } catch (const std::exception&) {
-        return "pulse://" + tostring(device);
-    }
-}
-
-std::string AUXMode::CaptureOptions(const std::wstring&) { return ":live-caching=50"; }
 
 void AUXMode::OnTimerTick() {
     if (requests & kStart) DoStart();
@@ -31,8 +21,10 @@ void AUXMode::OnTimerTick() {
 void AUXMode::DoStart() {
     requests &= ~kStart;
     if (Settings::auxDevice.empty() || !Generic::process) return;
-    Generic::process->SetPathOpt(CaptureOptions(Settings::auxDevice));
-    Generic::process->LoadPath(CaptureLocation(Settings::auxDevice));
+    // The platform names the capture input; the device's name travels as UTF-8.
+    platform::CaptureMedia media = platform::CaptureMediaFor(wstring_to_utf8(Settings::auxDevice));
+    Generic::process->SetPathOpt(media.options);
+    Generic::process->LoadPath(media.location);
     if (Generic::radio) Generic::radio->UpdateTrackInfo();
     Generic::process->Play();
 }

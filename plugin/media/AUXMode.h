@@ -23,10 +23,6 @@ public:
     void OnInputAbort() override {}
     bool IsHidden() override;
 
-    // The player's location and options that open a capture device. On Linux the device is a
-    // PulseAudio source, opened by libVLC's PulseAudio input as "pulse://<source name>".
-    static std::string CaptureLocation(const std::wstring& device);
-    static std::string CaptureOptions(const std::wstring& device);
 
     enum Request : std::uint32_t { kStart = 1u << 0, kStop = 1u << 1, kToggle = 1u << 2 };
 

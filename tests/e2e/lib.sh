@@ -5,6 +5,13 @@ BUILD_DIR="${WAVORY_BUILD_DIR:?WAVORY_BUILD_DIR is not set}"
 SOURCE_DIR="${WAVORY_SOURCE_DIR:?WAVORY_SOURCE_DIR is not set}"
 SIM="$BUILD_DIR/bin/wavory-sim"
 SCENARIOS="$SOURCE_DIR/tests/e2e/scenarios"
+# WAVORY_E2E_WINE=1: the Windows build's stand-in and package under Wine (cmake/win32/tests.cmake),
+# each run within the Wine time limit.
+WINE_RUN=()
+if [ -n "${WAVORY_E2E_WINE:-}" ]; then
+    SIM="$BUILD_DIR/bin/wavory-sim.exe"
+    WINE_RUN=(sh "$SOURCE_DIR/cmake/win32/wine-run.sh")
+fi
 
 # Copies build/sim into a fresh folder and prints its path. What a run of the radio writes
 # there (settings, station list, logs) is put back as the build made it, so a demo run before
@@ -12,10 +19,28 @@ SCENARIOS="$SOURCE_DIR/tests/e2e/scenarios"
 make_sim_dir() {
     local dir
     dir="$(mktemp -d /tmp/wavory-e2e.XXXXXX)"
+    [ -z "${WAVORY_E2E_WINE:-}" ] || make_wine_sim
     cp -a "$BUILD_DIR/sim/." "$dir/"
     rm -f "$dir/wavory.log" "$dir/wavoryplayer.txt"
     cp -a "$SOURCE_DIR/data/sim/." "$BUILD_DIR/sim-defaults/." "$dir/"
     echo "$dir"
+}
+
+# The Windows build's simulator directory, as the Linux build makes build/sim: the package in
+# its plugins folder, the demo discs (made once) and the settings that name them.
+make_wine_sim() {
+    local defaults="$BUILD_DIR/sim-defaults/plugins/wavory_files/wavory.ini"
+    mkdir -p "$BUILD_DIR/sim/plugins"
+    if [ ! -f "$defaults" ]; then
+        bash "$SOURCE_DIR/tools/make_demo_media.sh" "$BUILD_DIR/sim" >/dev/null
+        # The radio on Windows names files by Windows paths: Wine's drive Z: is the root.
+        sed -i -E '/^(Directory|PlaylistFile) = \//{s|/|\\|g; s| = \\| = Z:\\|}' \
+            "$BUILD_DIR/sim/plugins/wavory_files/wavory.ini"
+        sed -i -E '/^\//{s|/|\\|g; s|^|Z:|}' "$BUILD_DIR"/sim/demo_media/disc3/*.m3u
+        mkdir -p "$(dirname "$defaults")"
+        cp "$BUILD_DIR/sim/plugins/wavory_files/wavory.ini" "$defaults"
+    fi
+    cp -a "$BUILD_DIR/package/." "$BUILD_DIR/sim/plugins/"
 }
 
 # run_scenario DIR SCRIPT [wavory-sim options...]: runs the script in DIR, prints what it says,
@@ -23,7 +48,7 @@ make_sim_dir() {
 run_scenario() {
     local dir="$1" script="$2"
     shift 2
-    (cd "$dir" && "$SIM" "$@" --script "$script")
+    (cd "$dir" && "${WINE_RUN[@]}" "$SIM" "$@" --script "$script")
 }
 
 fail() {

@@ -3,7 +3,7 @@
 # show the rows in the display font and the lights, pixel for pixel.
 [ -n "${DISPLAY:-}" ] || exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
 source "$(dirname "$0")/lib.sh"
-CHECK="$BUILD_DIR/tests/panel_shot_check"
+CHECK="${WAVORY_PANEL_SHOT_CHECK:-$BUILD_DIR/tests/panel_shot_check}"
 dir="$(make_sim_dir)"
 # On a failure the plugin's and the player's logs tell why.
 trap 'status=$?; [ $status = 0 ] || grep -h "Mutex" "$dir/wavory.log" >&2; [ $status = 0 ] || tail -n 30 "$dir/wavory.log" "$dir/wavoryplayer.txt" >&2 2>/dev/null; rm -rf "$dir"' EXIT

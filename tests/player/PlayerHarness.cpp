@@ -16,7 +16,10 @@
 namespace playertest {
 namespace fs = std::filesystem;
 
+// WAVORY_TEST_PLAYER names another player program, such as the Windows player under Wine.
 std::string PlayerPath() {
+    const char* other = std::getenv("WAVORY_TEST_PLAYER");
+    if (other && *other) return other;
     return std::string(WAVORY_BUILD_DIR) + "/sim/plugins/wavory_files/player/wavoryplayer";
 }
 
@@ -35,6 +38,7 @@ std::optional<std::string> LineChild::ReadLine(int timeoutMs) {
         if (end != std::string::npos) {
             std::string line = pending_.substr(0, end);
             pending_.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();  // a Windows player's CR LF
             return line;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -51,6 +55,12 @@ std::optional<std::string> LineChild::ReadLine(int timeoutMs) {
             ended_ = true;
         }
     }
+}
+
+std::string TestMedia::Uri(const std::string& name) const {
+    const char* drive = std::getenv("WAVORY_TEST_PLAYER_DRIVE");
+    return "file://" + std::string(drive && *drive ? "/" + std::string(drive) : "") + folder + "/" +
+           name;
 }
 
 std::string Player::Query(const std::string& line) {
@@ -238,6 +248,7 @@ std::vector<std::string> PlayerFixture::OwnLogLines() const {
     std::ifstream log(dir.File("wavoryplayer.txt"));
     std::string line;
     while (std::getline(log, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();   // a Windows player's text file
         if (!line.empty() && line[0] != '[') lines.push_back(line);  // libVLC's begin with '['
     }
     return lines;

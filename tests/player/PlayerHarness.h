@@ -76,7 +76,8 @@ private:
 struct TestMedia {
     ~TestMedia();  // removes the folder at the end of the test program
     std::string folder;
-    std::string Uri(const std::string& name) const { return "file://" + folder + "/" + name; }
+    // A Windows player under Wine sees the folder on drive WAVORY_TEST_PLAYER_DRIVE ("Z:").
+    std::string Uri(const std::string& name) const;
     static const TestMedia& Get();
 };
 // Files of TestMedia::Get().folder:

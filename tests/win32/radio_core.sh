@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The radio core in the Windows stand-in under Wine: wavory.dll loaded from a simulator folder
-# laid out like the package, with the radio tests' player in place of the real one (which
-# needs a Windows libVLC). Menu, version and volume screens, a panel without OpenGL, settings
-# kept across runs, read-only settings, and a radio whose player cannot start.
+# laid out like the package, with the radio tests' player in place of the real one, so no sound
+# is needed. Menu, version and volume screens, a panel without OpenGL, settings kept across
+# runs, read-only settings, the settings page worked from the stand-in, and a radio whose
+# player cannot start.
 set -euo pipefail
 BUILD_DIR="${WAVORY_BUILD_DIR:?}"
 SOURCE_DIR="${WAVORY_SOURCE_DIR:?}"
@@ -53,6 +54,15 @@ printf 'load-map\nkey Num2\nwait 300\nquit\nexpect-log "Warning: settings file i
 run_scenario ro.txt
 cmp -s "$ini" "$dir/before.ini" || fail "the read-only settings file was written"
 chmod u+w "$ini"
+
+# The stand-in reaches the settings page that the plugin put into its options dialog, works its
+# controls and prints its tabs: both see the one dialog model of the process.
+printf '[Generic]\r\nStartupMode = 0\r\n' > "$ini"
+sed -e "s|@SHOTS@|$dir|g" "$SOURCE_DIR/tests/e2e/scenarios/dialog_shots.txt" > "$dir/shots.txt"
+run_scenario shots.txt
+for tab in cdc internet_radio other; do
+    [ -s "$dir/$tab.png" ] || fail "no picture of the settings page's $tab tab"
+done
 
 # Without its player the radio says so and takes no keys.
 rm "$player"
