@@ -5,7 +5,7 @@
 set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config git python3 procps psmisc
-    libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
     libvlc-dev vlc-plugin-base libvlc-bin
     libsfml-dev libx11-dev libxext-dev libxtst-dev libcurl4-openssl-dev liburiparser-dev libpugixml-dev libre2-dev
     nlohmann-json3-dev libutfcpp-dev libgtk-3-dev libcdio-dev libpulse-dev

@@ -1,7 +1,5 @@
 #include "host/WavoryPlugin.h"
 
-#include <cstdlib>
-#include <ctime>
 #include <random>
 
 #include "BuildInfo.h"
@@ -67,7 +65,6 @@ void WavoryPlugin::LogPaths() {
 }
 
 void WavoryPlugin::OnStart() {
-    std::srand(static_cast<unsigned>(std::time(nullptr)));
     LoggerInit();
     if (!IsOplFileOK()) {
         Log() << kCorruptedDescriptor;
