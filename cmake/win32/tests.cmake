@@ -30,15 +30,12 @@ endfunction()
 # The portable core's tests that need no player or sound device (the internet radio's tests
 # are left out whole: their loopback servers use POSIX sockets). Left out, with reason:
 # the radio's tests that start the test player (a shell script), the station directory
-# downloads (their fake services are a Python program), the log tests that delete the log
-# folder while the plugin still holds its log open (Windows refuses that), a fixture that
+# downloads (their fake services are a Python program), a fixture that
 # cannot remove the read-only file it made, an expectation spelled with '/' between folders,
 # file names of bytes that are not UTF-8 (Wine's file system cannot hold them), and the
 # cases that build a character outside the basic plane as one wchar_t (32 bits on Linux).
 set(WAVORY_WIN32_SKIPPED
     "RadioTest.*"
-    "SimulatorDirectory.LogStartsAfreshWithMarkAndPrefix"
-    "SimulatorDirectory.LinesFromTwoThreadsNeverInterleave"
     "SettingsTest.ReadOnlyFileIsNotWritten"
     "SettingsTest.FileNamesLiveInThePluginFolder"
     "TextHelpers.Utf8ConversionsCarryEveryCodePointAndNeverThrow"

@@ -65,6 +65,11 @@ std::wstring DecodeNarrow(const std::string& narrow) {
 void LoggerInit() { OpenLog("wavory.log"); }
 void LoggerInitAt(const std::string& path) { OpenLog(path); }
 
+void LoggerClose() {
+    std::lock_guard lock(logMutex);
+    if (logFile.is_open()) logFile.close();
+}
+
 std::wstring print_time() {
     std::time_t now = std::time(nullptr);
     std::tm local = platform::LocalTime(now);

@@ -18,6 +18,9 @@
 void LoggerInit();
 // Opens the log at another path; for tests and tools.
 void LoggerInitAt(const std::string& path);
+// Closes the log; later lines go nowhere until it is opened again. Windows deletes no file that
+// is open, so a test closes the log before it removes its folder.
+void LoggerClose();
 // The "[date time] " prefix every line begins with.
 std::wstring print_time();
 

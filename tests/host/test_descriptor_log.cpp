@@ -31,6 +31,7 @@ protected:
         fs::current_path(root_);
     }
     void TearDown() override {
+        LoggerClose();
         fs::current_path(previous_);
         fs::remove_all(root_);
     }

@@ -30,9 +30,8 @@ protected:
         LoggerInitAt(logPath.string());
     }
     void TearDown() override {
-        LoggerInitAt((logPath.string() + ".after"));
+        LoggerClose();
         fs::remove(logPath);
-        fs::remove(logPath.string() + ".after");
     }
     std::string LogText() const {
         std::ifstream file(logPath, std::ios::binary);

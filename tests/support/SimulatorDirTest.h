@@ -23,6 +23,7 @@ protected:
         Settings::ResetToInitialValues();
     }
     void TearDown() override {
+        LoggerClose();
         Settings::ResetToInitialValues();
         platform::SetCurrentDirectory(previousDirectory);
     }
