@@ -8,7 +8,7 @@
 #include "host/Log.h"
 #include "media/CDC.h"
 #include "media/MediaURI.h"
-#include "radio/Radio.h"
+#include "radio/RadioServices.h"
 
 void CDC::OnTimerTick() {
     if (loader->IsAlive()) return;
@@ -16,7 +16,8 @@ void CDC::OnTimerTick() {
     if (!process) return;
     libVLCProcess& player = *process;
     // The radio asks the state once per tick for everyone; on its own the changer asks.
-    PlayerState state = Generic::radio ? Generic::radio->GetPlayerState() : player.GetState();
+    RadioServices* radio = RadioServices::Active();
+    PlayerState state = radio ? radio->GetPlayerState() : player.GetState();
 
     if (Has(LoadDisc)) DoLoadDisc(player);
     if (Has(Eject)) DoEject(player);
@@ -120,7 +121,7 @@ void CDC::DoWaitParse(libVLCProcess& player) {
     ParseStatus parsed = player.GetMediaParsedState();
     player.GetMediaParsedTotally();
     if (parsed == ParseStatus::Done) {
-        if (Generic::radio) Generic::radio->UpdateTrackInfo();
+        if (RadioServices* radio = RadioServices::Active()) radio->UpdateTrackInfo();
         trackLength = player.GetLength();
         Log() << L"Track length: " << trackLength << L" ms";
         if (trackLength > 0) {
@@ -142,8 +143,8 @@ void CDC::DoWaitParse(libVLCProcess& player) {
 void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, PlayerState state) {
     // The radio passes a game pause on after the mode's work in a tick: a pause reported since
     // the last tick must already hold a play that would go out now.
-    const bool pauseReported =
-        Settings::pauseOnGamePause && Generic::radio && Generic::radio->IsGamePauseReported();
+    RadioServices* radio = RadioServices::Active();
+    const bool pauseReported = Settings::pauseOnGamePause && radio && radio->IsGamePauseReported();
     if (Has(Play) && (pausedByGame || pauseReported)) {
         Log() << L"Game paused: playback waits";
         playHeld = true;

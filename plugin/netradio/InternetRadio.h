@@ -67,7 +67,8 @@ public:
 
     void DoLoadRadioPlst();
     void SwitchStation(int target, bool keepInRange, bool direct);
-    void SwitchToOMSIRadioStation();
+    bool HasOMSIRadioStation() const override { return true; }
+    void SwitchToOMSIRadioStation() override;
     // Starts the search for station 0's stream when the simulator's link has changed.
     void RefreshOMSIRadioStation();
 

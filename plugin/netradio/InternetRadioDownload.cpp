@@ -7,7 +7,7 @@
 #include "netradio/InternetRadio.h"
 #include "netradio/platforms/DownloadStationsThread.h"
 #include "netradio/platforms/PlaylistDownloadPlatformSelector.h"
-#include "radio/Radio.h"
+#include "radio/RadioServices.h"
 
 void InternetRadio::CreateDownloadThread() {
     for (const std::wstring& name : PlaylistDownloadPlatformSelector::GetPlatformsNames())
@@ -124,8 +124,8 @@ void InternetRadio::DoDownloadDone() {
     } else {
         Log() << L"Download complete, no new stations";
     }
-    const bool radioOwnsDisplay =
-        Generic::radio && Generic::radio->GetStatus() != RadioStatus::Normal;
+    RadioServices* radio = RadioServices::Active();
+    const bool radioOwnsDisplay = radio && radio->GetStatus() != RadioStatus::Normal;
     if (displayMode == DisplayMode::Normal && !radioOwnsDisplay) {
         displayMode = DisplayMode::DownloadDone;
         downloadDoneTimer.Start();

@@ -5,7 +5,7 @@
 #include "media/Utf8Text.h"
 #include "netradio/InternetRadio.h"
 #include "platform/clipboard.h"
-#include "radio/Radio.h"
+#include "radio/RadioServices.h"
 
 namespace {
 constexpr int kStationDigits = 3;
@@ -90,7 +90,7 @@ bool InternetRadio::OnKey(KeyCode key) {
 void InternetRadio::ShowMenu() {
     input.Clear();
     input.Enable(false);
-    if (Generic::radio) Generic::radio->SetStatus(RadioStatus::Normal);
+    if (RadioServices* radio = RadioServices::Active()) radio->SetStatus(RadioStatus::Normal);
     Generic::TELVA_cancel_lock = true;
     displayMode = DisplayMode::Menu;  // at the item where it was left
 }

@@ -8,7 +8,7 @@
 #include "media/Utf8Text.h"
 #include "netradio/InternetRadio.h"
 #include "netradio/WebUri.h"
-#include "radio/Radio.h"
+#include "radio/RadioServices.h"
 #include "radio/TextHelpers.h"
 
 namespace {
@@ -77,7 +77,7 @@ std::wstring InternetRadio::CurrentAddress() {
 void InternetRadio::DoLoadStation(libVLCProcess* player) {
     Clear(LoadStation);  // before any skip below raises it again
     ShowNormal();
-    if (Generic::radio) Generic::radio->SetStatus(Normal);
+    if (RadioServices* radio = RadioServices::Active()) radio->SetStatus(Normal);
     if (currentStation == 0 && Settings::intRadioZeroChannelExtractedLink.empty()) {
         // A step onto station 0 without an address goes on in its direction, once: with an
         // empty list it would come back to station 0 at every tick.
@@ -128,7 +128,7 @@ void InternetRadio::DoAwaitParse(libVLCProcess& player) {
     if (player.GetMediaParsedState() != ParseStatus::Done) return;
     Clear(AwaitParse);
     awaitingResponse = false;
-    if (Generic::radio) Generic::radio->UpdateTrackInfo();
+    if (RadioServices* radio = RadioServices::Active()) radio->UpdateTrackInfo();
     if (player.GetLength() != 0) {
         Log() << L"Error: This URL does not point to stream";
         player.Stop();
