@@ -54,8 +54,8 @@ bool CDC::OnMenuKey() {
 
 void CDC::OnSeekKey(bool backward) {
     introMode = false;
-    seekBackward = backward;
-    if (!seeking)
+    seek.SetBackward(backward);
+    if (!seek.IsWinding())
         Set(StartSeeking);
     else
         Set(EndSeek | Play);
@@ -63,7 +63,7 @@ void CDC::OnSeekKey(bool backward) {
 
 void CDC::OnEnterKey() {
     if (overlay == 0) {
-        if (!input.IsEnabled() && !seeking) StartInput(playlist.Empty() ? DiscInput : TrackInput);
+        if (!input.IsEnabled() && !seek.IsWinding()) StartInput(playlist.Empty() ? DiscInput : TrackInput);
         return;
     }
     switch (menu.GetCurrentIndex()) {
@@ -114,7 +114,7 @@ void CDC::OnInputDone(InputResult& result) {
     } else if (inputKind == TimeInput) {
         int minutes = result.GetInt(0, 3, true);
         int seconds = result.GetInt(3, 2, true);
-        seekTarget = (minutes * 60 + seconds) * 1000;
+        seek.SetJumpTarget((minutes * 60 + seconds) * 1000);
         Set(Seek);
     } else if (inputKind == DiscInput) {
         SwitchCD(result.GetInt(0, -1, false));
@@ -145,7 +145,7 @@ std::wstring CDC::MenuText() const {
 
 void CDC::DoLCDOutput(LCD& lcd) {
     lcd.ClearAllRows();
-    lcd.AccessRow(0) << (overlay == 1 ? MenuText() : scroller.GetScrolledText());
+    lcd.AccessRow(0) << (overlay == 1 ? MenuText() : trackInfo.GetScrolledText());
 
     CDCStatus status;
     status.discNumber = discNumber;
@@ -162,7 +162,7 @@ void CDC::DoLCDOutput(LCD& lcd) {
     status.trackNumber = trackNumber;
     status.trackCount = static_cast<int>(playlist.Count());
     status.pauseBlink = pauseBlink;
-    status.seeking = seeking;
+    status.seeking = seek.IsWinding();
     status.errorShown = errorShown;
     status.showRemaining = showRemaining;
     status.shownMinutes = shownMinutes;

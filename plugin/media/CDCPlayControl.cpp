@@ -63,10 +63,10 @@ void CDC::SwitchPrevTrack() {
 
 void CDC::RestorePlayInfo() {
     if (DiscCount() == 0) emptyDisc = true;  // nothing configured: say so instead of "CD 0"
-    SwitchCD(savedDisc > 0 ? savedDisc : 1);
-    if (savedTrack > 0) SwitchTrack(savedTrack, false);
-    if (savedTime > -1) {
-        seekTarget = savedTime;
+    SwitchCD(saved.disc > 0 ? saved.disc : 1);
+    if (saved.track > 0) SwitchTrack(saved.track, false);
+    if (saved.time > -1) {
+        seek.SetJumpTarget(saved.time);
         Set(Seek | Play);
     }
 }

@@ -160,26 +160,26 @@ void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, PlayerState state) {
     if (Has(Pause)) {
         Set(EndSeek);
         player.Pause();
-        if (!seeking) blinkClock.Start();
+        if (!seek.IsWinding()) blinkClock.Start();
         Clear(Pause);
     }
     if (Has(StartSeeking)) {
-        if (!seeking) {
+        if (!seek.IsWinding()) {
             trackLength = player.GetLength();
             if (trackLength > 0) {
-                seeking = true;
+                seek.BeginWinding();
                 if (state == PlayerState::Playing) player.Pause();
             }
         }
         Clear(StartSeeking);
     }
     if (Has(EndSeek)) {
-        if (seeking) seeking = seekBackward = false;
+        seek.EndWinding();
         Clear(EndSeek);
     }
     if (Has(Seek)) {
-        Log() << L"Changing time to " << seekTarget << L" ms";
-        player.SetTime(seekTarget);
+        Log() << L"Changing time to " << seek.JumpTarget() << L" ms";
+        player.SetTime(seek.JumpTarget());
         Clear(Seek);
     }
 }
@@ -210,14 +210,14 @@ void CDC::DoPlayerState(libVLCProcess& player, PlayerState state) {
         }
     } else if (state == PlayerState::Paused) {
         if (blinkClock.Tick()) {
-            pauseBlink = seeking ? false : !pauseBlink;
+            pauseBlink = seek.IsWinding() ? false : !pauseBlink;
             blinkClock.Start();
         }
     }
 }
 
 void CDC::DoSeeking(libVLCProcess& player) {
-    if (!seeking) return;
+    if (!seek.IsWinding()) return;
     pauseBlink = false;
     if (timeMs < 0) {
         // A stopped track (the end of the last disc) has no position to wind from: stepping
@@ -225,17 +225,12 @@ void CDC::DoSeeking(libVLCProcess& player) {
         Set(EndSeek);
         return;
     }
-    if (!seekClock.Tick()) return;
-    int target = timeMs + (seekBackward ? -seekStep : seekStep);
-    if (target <= 0) {
-        target = 1;
-        Set(EndSeek);
-    } else if (target >= trackLength) {
-        SwitchTrack(trackNumber + 1, true);
-        Set(EndSeek);
-    }
-    player.SetTime(target);
-    seekClock.Start();
+    const std::optional<TrackSeek::Step> step = seek.NextStep(timeMs, trackLength);
+    if (!step) return;
+    if (step->edge == TrackSeek::Edge::End) SwitchTrack(trackNumber + 1, true);
+    if (step->edge != TrackSeek::Edge::None) Set(EndSeek);
+    player.SetTime(step->target);
+    seek.StepDone();
 }
 
 void CDC::DoEndOfTrack(libVLCProcess& player) {
