@@ -7,8 +7,6 @@
 #include "host/Globals.h"
 #include "host/Log.h"
 
-const int CDC::MaxInputCount[4] = {0, 3, 5, 2};
-
 CDC::CDC() : RazorOraeClass(L"CD changer", false, false) {
     loader = std::make_unique<CDCPlaylistLoaderThread>(this);
     menuClock.SetTickPoint(menuTimeout);

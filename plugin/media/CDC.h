@@ -11,6 +11,7 @@
 
 #include "backend/PlayerState.h"
 #include "media/CD.h"
+#include "media/CDCEntry.h"
 #include "media/CDCPlaylistLoaderThread.h"
 #include "media/MediaWatcher.h"
 #include "media/Playlist.h"
@@ -40,10 +41,7 @@ public:
         StartSeeking = 0x1000,
         EndSeek = 0x2000,
     };
-    enum InputKind { NoInput = 0, TrackInput = 1, TimeInput = 2, DiscInput = 3 };
     enum RepeatMode { RepeatOff = 0, RepeatTrack = 1, RepeatDisc = 2, RepeatAll = 3 };
-
-    static const int MaxInputCount[4];
 
     CDC();
     // Stops a disc load that still runs and waits for it before the lists go.
@@ -84,7 +82,7 @@ public:
     bool IsEmptyDisc() const { return emptyDisc; }
     bool IsTrayOpen() const { return trayOpen; }
     bool IsMenuShown() const { return overlay == 1; }
-    int GetInputKind() const { return inputKind; }
+    int GetInputKind() const { return entry.GetKind(); }
     int GetTimeMs() const { return timeMs; }
     const std::wstring& GetInfoText() const { return trackInfo.GetText(); }
     MediaWatcher& GetMediaWatcher() { return mediaWatcher; }
@@ -117,7 +115,7 @@ private:
     void OnEnterKey();
     void OnSeekKey(bool backward);
     void HideMenu();
-    void StartInput(int kind);
+    void StartInput(CDCEntry::Kind kind);
     std::wstring MenuText() const;
 
     static void MediaInsertHandler(wchar_t driveLetter, void* userData);
@@ -126,7 +124,7 @@ private:
     std::unique_ptr<CDCPlaylistLoaderThread> loader;
     ClockWrapper blinkClock{1.0f};
     ClockWrapper menuClock;
-    int inputKind = NoInput;
+    CDCEntry entry;
     int repeatMode = RepeatOff;
     bool introMode = false;
     std::atomic<std::uint32_t> events{0};

@@ -63,7 +63,8 @@ void CDC::OnSeekKey(bool backward) {
 
 void CDC::OnEnterKey() {
     if (overlay == 0) {
-        if (!input.IsEnabled() && !seek.IsWinding()) StartInput(playlist.Empty() ? DiscInput : TrackInput);
+        if (!input.IsEnabled() && !seek.IsWinding())
+            StartInput(playlist.Empty() ? CDCEntry::Disc : CDCEntry::Track);
         return;
     }
     switch (menu.GetCurrentIndex()) {
@@ -89,42 +90,41 @@ void CDC::OnEnterKey() {
 // (and no entry runs) Cancel is no longer the radio's.
 void CDC::HideMenu() {
     overlay = 0;
-    if (inputKind == NoInput) Generic::TELVA_cancel_lock = false;
+    if (!entry.IsActive()) Generic::TELVA_cancel_lock = false;
 }
 
-void CDC::StartInput(int kind) {
+void CDC::StartInput(CDCEntry::Kind kind) {
     Generic::TELVA_cancel_lock = true;
-    inputKind = kind;
+    const int digits = entry.Begin(kind);
     input.Clear();
-    input.SetMaxLen(MaxInputCount[kind]);
+    input.SetMaxLen(digits);
     input.Enable(true);
 }
 
 void CDC::OnInputNext() {
     if (!playlist.Empty()) {
-        inputKind = inputKind % 3 + 1;
-        input.SetMaxLen(MaxInputCount[inputKind]);
+        input.SetMaxLen(entry.Advance());
     }
     input.Clear();
 }
 
 void CDC::OnInputDone(InputResult& result) {
-    if (inputKind == TrackInput) {
+    if (entry.GetKind() == CDCEntry::Track) {
         SwitchTrack(result.GetInt(0, -1, false), false);
-    } else if (inputKind == TimeInput) {
+    } else if (entry.GetKind() == CDCEntry::Time) {
         int minutes = result.GetInt(0, 3, true);
         int seconds = result.GetInt(3, 2, true);
         seek.SetJumpTarget((minutes * 60 + seconds) * 1000);
         Set(Seek);
-    } else if (inputKind == DiscInput) {
+    } else if (entry.GetKind() == CDCEntry::Disc) {
         SwitchCD(result.GetInt(0, -1, false));
     }
-    inputKind = NoInput;
+    entry.End();
     Generic::TELVA_cancel_lock = false;
 }
 
 void CDC::OnInputAbort() {
-    inputKind = NoInput;
+    entry.End();
     Generic::TELVA_cancel_lock = false;
 }
 
@@ -150,9 +150,9 @@ void CDC::DoLCDOutput(LCD& lcd) {
     CDCStatus status;
     status.discNumber = discNumber;
     bool entering = input.IsEnabled();
-    status.discEntry = entering && inputKind == DiscInput;
-    status.trackEntry = entering && inputKind == TrackInput;
-    status.timeEntry = entering && inputKind == TimeInput;
+    status.discEntry = entering && entry.GetKind() == CDCEntry::Disc;
+    status.trackEntry = entering && entry.GetKind() == CDCEntry::Track;
+    status.timeEntry = entering && entry.GetKind() == CDCEntry::Time;
     status.typed = input.GetDigits();
     status.emptyDisc = emptyDisc;
     status.loadFailed = loadFailed;

@@ -203,14 +203,14 @@ TEST_F(CDCTest, TypedNumbersStayOnTheDiscAndRespectTheDiscCount) {
 }
 
 TEST_F(CDCTest, EnterCyclesTheEntryKindsAndAnEmptyDiscAsksForADisc) {
-    const int order[] = {CDC::TrackInput, CDC::TimeInput, CDC::DiscInput, CDC::TrackInput};
+    const int order[] = {CDCEntry::Track, CDCEntry::Time, CDCEntry::Disc, CDCEntry::Track};
     for (int kind : order) {
         Press(Key::Enter);
         EXPECT_EQ(cdc->GetInputKind(), kind);
         EXPECT_TRUE(Generic::TELVA_cancel_lock);
     }
     Press(Key::Cancel);
-    EXPECT_EQ(cdc->GetInputKind(), CDC::NoInput);
+    EXPECT_EQ(cdc->GetInputKind(), CDCEntry::None);
     EXPECT_FALSE(Generic::TELVA_cancel_lock);
 
     fs::create_directories(root / "empty");
@@ -221,9 +221,9 @@ TEST_F(CDCTest, EnterCyclesTheEntryKindsAndAnEmptyDiscAsksForADisc) {
     Type({Key::Enter, Key::Enter, Key::Enter, Key::Num5, Key::Enter});
     EXPECT_EQ(Row(1), L"CD 5 EMPTY");
     Press(Key::Enter);
-    EXPECT_EQ(cdc->GetInputKind(), CDC::DiscInput);
+    EXPECT_EQ(cdc->GetInputKind(), CDCEntry::Disc);
     Press(Key::Enter);
-    EXPECT_EQ(cdc->GetInputKind(), CDC::DiscInput);
+    EXPECT_EQ(cdc->GetInputKind(), CDCEntry::Disc);
     Type({Key::Num1, Key::Enter});
     EXPECT_EQ(Row(1).substr(0, 12), L"CD 1   1/  3");
 }
