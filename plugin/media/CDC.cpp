@@ -9,13 +9,11 @@
 
 CDC::CDC() : RazorOraeClass(L"CD changer", false, false) {
     loader = std::make_unique<CDCPlaylistLoaderThread>(this);
-    menuClock.SetTickPoint(menuTimeout);
     if (!mediaWatcher.Create(L"DummyMediaWatcher", 0, 0, 0, 0, 0, 0, 0))
         Log() << L"Media watcher window could not be created";
     mediaWatcher.SetUserData(this);
     mediaWatcher.SetMediaInsertEventHandler(&CDC::MediaInsertHandler);
     mediaWatcher.SetMediaRemoveEventHandler(&CDC::MediaRemoveHandler);
-    for (const wchar_t* entry : {L"REPEAT", L"RANDOM", L"INTRO", L"CLEAR ALL"}) menu.AddItem(entry);
 }
 
 CDC::~CDC() {

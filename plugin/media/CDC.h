@@ -12,6 +12,7 @@
 #include "backend/PlayerState.h"
 #include "media/CD.h"
 #include "media/CDCEntry.h"
+#include "media/CDCPlayOptions.h"
 #include "media/CDCPlaylistLoaderThread.h"
 #include "media/MediaWatcher.h"
 #include "media/Playlist.h"
@@ -19,8 +20,6 @@
 #include "media/TrackSeek.h"
 #include "radio/ClockWrapper.h"
 #include "radio/RazorOraeClass.h"
-#include "radio/SimpleMenu.h"
-#include "radio/TextScroller.h"
 
 class libVLCProcess;
 
@@ -41,7 +40,6 @@ public:
         StartSeeking = 0x1000,
         EndSeek = 0x2000,
     };
-    enum RepeatMode { RepeatOff = 0, RepeatTrack = 1, RepeatDisc = 2, RepeatAll = 3 };
 
     CDC();
     // Stops a disc load that still runs and waits for it before the lists go.
@@ -74,14 +72,14 @@ public:
     std::size_t GetTrackCount() const { return playlist.Count(); }
     const Playlist& GetPlaylist() const { return playlist; }
     std::uint32_t GetEvents() const { return events.load(); }
-    int GetRepeatMode() const { return repeatMode; }
-    bool IsRandom() const { return randomMode; }
-    bool IsIntro() const { return introMode; }
+    int GetRepeatMode() const { return options.GetRepeat(); }
+    bool IsRandom() const { return options.IsRandom(); }
+    bool IsIntro() const { return options.IsIntro(); }
     bool IsSeeking() const { return seek.IsWinding(); }
     bool IsLoading() const { return loader->IsAlive(); }
     bool IsEmptyDisc() const { return emptyDisc; }
     bool IsTrayOpen() const { return trayOpen; }
-    bool IsMenuShown() const { return overlay == 1; }
+    bool IsMenuShown() const { return options.IsShown(); }
     int GetInputKind() const { return entry.GetKind(); }
     int GetTimeMs() const { return timeMs; }
     const std::wstring& GetInfoText() const { return trackInfo.GetText(); }
@@ -116,25 +114,19 @@ private:
     void OnSeekKey(bool backward);
     void HideMenu();
     void StartInput(CDCEntry::Kind kind);
-    std::wstring MenuText() const;
 
     static void MediaInsertHandler(wchar_t driveLetter, void* userData);
     static void MediaRemoveHandler(wchar_t driveLetter, void* userData);
 
     std::unique_ptr<CDCPlaylistLoaderThread> loader;
     ClockWrapper blinkClock{1.0f};
-    ClockWrapper menuClock;
     CDCEntry entry;
-    int repeatMode = RepeatOff;
-    bool introMode = false;
+    CDCPlayOptions options;
     std::atomic<std::uint32_t> events{0};
     bool errorShown = false;
     CD* currentCD = nullptr;
     std::uint8_t discNumber = 0;
-    int overlay = 0;
     bool pauseBlink = false;
-    bool randomMode = false;
-    float menuTimeout = 3.0f;
     int trackNumber = 1;
     std::uint16_t shownMinutes = 0, shownSeconds = 0;
     int timeMs = -1;
@@ -157,7 +149,6 @@ private:
     bool trayOpen = false;
     bool trackLoaded = false;
     MediaWatcher mediaWatcher;
-    SimpleMenu menu;
     TrackSeek seek;
     // The game is paused: a play asked for meanwhile (a disc or track that finished loading)
     // waits for the game to resume.

@@ -11,7 +11,7 @@ bool CDC::OnKey(KeyCode key) {
         case Key::Num2:
         case Key::Num8:
         case Key::F3_SRC:
-            if (overlay == 1) HideMenu();
+            if (options.IsShown()) HideMenu();
             return false;
         case Key::Num3:
             showRemaining = !showRemaining;
@@ -32,7 +32,7 @@ bool CDC::OnKey(KeyCode key) {
             OnSeekKey(false);
             return true;
         case Key::Cancel:
-            if (overlay == 1) HideMenu();
+            if (options.IsShown()) HideMenu();
             return true;
         case Key::Enter:
             OnEnterKey();
@@ -45,15 +45,12 @@ bool CDC::OnKey(KeyCode key) {
 bool CDC::OnMenuKey() {
     if (playlist.Empty()) return true;
     Generic::TELVA_cancel_lock = true;
-    overlay = 1;
-    menu.MoveNext();
-    menuClock.SetTickPoint(menuTimeout);
-    menuClock.Start();
+    options.ShowNext();
     return true;
 }
 
 void CDC::OnSeekKey(bool backward) {
-    introMode = false;
+    options.StopIntro();
     seek.SetBackward(backward);
     if (!seek.IsWinding())
         Set(StartSeeking);
@@ -62,34 +59,18 @@ void CDC::OnSeekKey(bool backward) {
 }
 
 void CDC::OnEnterKey() {
-    if (overlay == 0) {
+    if (!options.IsShown()) {
         if (!input.IsEnabled() && !seek.IsWinding())
             StartInput(playlist.Empty() ? CDCEntry::Disc : CDCEntry::Track);
         return;
     }
-    switch (menu.GetCurrentIndex()) {
-        case 0:
-            repeatMode = (repeatMode + 1) % 4;
-            break;
-        case 1:
-            randomMode = !randomMode;
-            break;
-        case 2:
-            introMode = !introMode;
-            break;
-        default:
-            repeatMode = RepeatOff;
-            randomMode = introMode = false;
-            HideMenu();
-            break;
-    }
-    menuClock.Start();
+    if (!options.Choose()) HideMenu();
 }
 
 // The cancel lock tells the vehicle script that the radio takes Cancel; once the menu is gone
 // (and no entry runs) Cancel is no longer the radio's.
 void CDC::HideMenu() {
-    overlay = 0;
+    options.Hide();
     if (!entry.IsActive()) Generic::TELVA_cancel_lock = false;
 }
 
@@ -128,24 +109,9 @@ void CDC::OnInputAbort() {
     Generic::TELVA_cancel_lock = false;
 }
 
-std::wstring CDC::MenuText() const {
-    static const wchar_t* const kRepeat[] = {L"OFF", L"1", L"DISC", L"ALL"};
-    std::wstring text = menu.GetCurrentString() + L" ";
-    switch (menu.GetCurrentIndex()) {
-        case 0:
-            return text + kRepeat[repeatMode];
-        case 1:
-            return text + (randomMode ? L"ON" : L"OFF");
-        case 2:
-            return text + (introMode ? L"ON" : L"OFF");
-        default:
-            return text;
-    }
-}
-
 void CDC::DoLCDOutput(LCD& lcd) {
     lcd.ClearAllRows();
-    lcd.AccessRow(0) << (overlay == 1 ? MenuText() : trackInfo.GetScrolledText());
+    lcd.AccessRow(0) << (options.IsShown() ? options.Text() : trackInfo.GetScrolledText());
 
     CDCStatus status;
     status.discNumber = discNumber;

@@ -110,7 +110,7 @@ void CDC::DoStartTrack(libVLCProcess& player) {
         Log() << L"Failed to load track - incorrect path";
         currentItem = nullptr;
     }
-    if (overlay == 1) HideMenu();  // also gives Cancel back to the vehicle
+    if (options.IsShown()) HideMenu();  // also gives Cancel back to the vehicle
     Clear(StartTrack);
     Set(WaitParse);
 }
@@ -202,7 +202,7 @@ void CDC::DoPlayerState(libVLCProcess& player, PlayerState state) {
     if (state == PlayerState::Error || player.GetErrorState()) {
         errorShown = true;
     } else if (state == PlayerState::Playing) {
-        if (introMode && timeSec >= Settings::intro_sec) SwitchTrack(trackNumber + 1, true);
+        if (options.IsIntro() && timeSec >= Settings::intro_sec) SwitchTrack(trackNumber + 1, true);
         trackLength = player.GetLength();
         if (trackLoaded) {
             Set(GetInfo);
@@ -240,13 +240,13 @@ void CDC::DoEndOfTrack(libVLCProcess& player) {
     // seek caused must not skip one more.
     if (Has(StartTrack) || Has(LoadDisc)) return;
     Log() << L"End has reached";
-    if (!introMode) player.Stop();
-    if (repeatMode == RepeatTrack)
+    if (!options.IsIntro()) player.Stop();
+    if (options.GetRepeat() == CDCPlayOptions::RepeatTrack)
         SwitchTrack(trackNumber, true);
     else
         SwitchTrack(trackNumber + 1, true);
 }
 
 void CDC::DoMenuTimeout() {
-    if (overlay == 1 && menuClock.Tick()) HideMenu();
+    if (options.TimedOut()) HideMenu();
 }
