@@ -4,7 +4,7 @@
 #include "config/Settings.h"
 #include "host/Globals.h"
 #include "platform/audio_sources.h"
-#include "radio/Radio.h"
+#include "radio/RadioServices.h"
 #include "radio/TextHelpers.h"
 
 AUXMode::AUXMode() : RazorOraeClass(L"AUX", false, false) {}
@@ -25,7 +25,7 @@ void AUXMode::DoStart() {
     platform::CaptureMedia media = platform::CaptureMediaFor(wstring_to_utf8(Settings::auxDevice));
     Generic::process->SetPathOpt(media.options);
     Generic::process->LoadPath(media.location);
-    if (Generic::radio) Generic::radio->UpdateTrackInfo();
+    if (RadioServices* radio = RadioServices::Active()) radio->UpdateTrackInfo();
     Generic::process->Play();
 }
 

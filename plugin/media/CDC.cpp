@@ -7,28 +7,13 @@
 #include "host/Globals.h"
 #include "host/Log.h"
 
-const int CDC::MaxInputCount[4] = {0, 3, 5, 2};
-
-const char* const CDC::TrackInfoPropertyStrings[26] = {
-    "TITLE",       "ARTIST",    "GENRE",      "COPYRIGHT",   "ALBUM",    "TRACK NUMBER",
-    "DESCRIPTION", "RATING",    "YEAR",       "SETTING",     "URL",      "LANGUAGE",
-    "NOW PLAYING", "PUBLISHER", "ENCODED BY", "ARTWORK URL", "TRACK ID", "TRACK TOTAL",
-    "DIRECTOR",    "SEASON",    "EPISODE",    "SHOWNAME",    "ACTORS",   "ALBUM ARTIST",
-    "DISC NUMBER", "DISC TOTAL"};
-
-const int CDC::TrackInfoPropertySkipIndexes[6] = {10, 15, 18, 19, 20, 21};
-
 CDC::CDC() : RazorOraeClass(L"CD changer", false, false) {
     loader = std::make_unique<CDCPlaylistLoaderThread>(this);
-    menuClock.SetTickPoint(menuTimeout);
-    seekClock.SetTickPoint(seekInterval);
-    scroller.SetLoop(false);
     if (!mediaWatcher.Create(L"DummyMediaWatcher", 0, 0, 0, 0, 0, 0, 0))
         Log() << L"Media watcher window could not be created";
     mediaWatcher.SetUserData(this);
     mediaWatcher.SetMediaInsertEventHandler(&CDC::MediaInsertHandler);
     mediaWatcher.SetMediaRemoveEventHandler(&CDC::MediaRemoveHandler);
-    for (const wchar_t* entry : {L"REPEAT", L"RANDOM", L"INTRO", L"CLEAR ALL"}) menu.AddItem(entry);
 }
 
 CDC::~CDC() {
@@ -48,7 +33,7 @@ void CDC::OnGamePause(bool paused) {
     if (!player) return;
     PlayerState state = player->GetState();
     if (paused) {
-        if (seeking) Set(EndSeek);
+        if (seek.IsWinding()) Set(EndSeek);
         // Pausing toggles; a track still opening is held at its play instead.
         if (state == PlayerState::Playing) Set(Pause);
     } else if (state == PlayerState::Paused || playHeld) {
@@ -60,9 +45,7 @@ void CDC::OnGamePause(bool paused) {
 void CDC::OnPlayPauseKey() { Set(Pause | EndSeek); }
 
 void CDC::OnChangeMode() {
-    savedDisc = discNumber;
-    savedTrack = trackNumber;
-    savedTime = lastTime;
+    saved = {discNumber, trackNumber, lastTime};
     if (Generic::process) Generic::process->Stop();
 }
 

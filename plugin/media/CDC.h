@@ -11,13 +11,15 @@
 
 #include "backend/PlayerState.h"
 #include "media/CD.h"
+#include "media/CDCEntry.h"
+#include "media/CDCPlayOptions.h"
 #include "media/CDCPlaylistLoaderThread.h"
 #include "media/MediaWatcher.h"
 #include "media/Playlist.h"
+#include "media/TrackInfoRotation.h"
+#include "media/TrackSeek.h"
 #include "radio/ClockWrapper.h"
 #include "radio/RazorOraeClass.h"
-#include "radio/SimpleMenu.h"
-#include "radio/TextScroller.h"
 
 class libVLCProcess;
 
@@ -38,12 +40,6 @@ public:
         StartSeeking = 0x1000,
         EndSeek = 0x2000,
     };
-    enum InputKind { NoInput = 0, TrackInput = 1, TimeInput = 2, DiscInput = 3 };
-    enum RepeatMode { RepeatOff = 0, RepeatTrack = 1, RepeatDisc = 2, RepeatAll = 3 };
-
-    static const int MaxInputCount[4];
-    static const char* const TrackInfoPropertyStrings[26];
-    static const int TrackInfoPropertySkipIndexes[6];
 
     CDC();
     // Stops a disc load that still runs and waits for it before the lists go.
@@ -68,10 +64,6 @@ public:
     void OnMediaInsert(wchar_t driveLetter);
     void OnMediaRemove(wchar_t driveLetter);
 
-    // The tag shown after `current`: the next non-empty value, wrapping, never one of the skipped
-    // properties; -1 when a whole cycle finds none.
-    static int FindNextInfoIndex(const std::vector<std::string>& values, int current);
-
     void RaiseEvents(std::uint32_t bits) override { events.fetch_or(bits); }
 
     // State as the display and the tests see it.
@@ -80,17 +72,17 @@ public:
     std::size_t GetTrackCount() const { return playlist.Count(); }
     const Playlist& GetPlaylist() const { return playlist; }
     std::uint32_t GetEvents() const { return events.load(); }
-    int GetRepeatMode() const { return repeatMode; }
-    bool IsRandom() const { return randomMode; }
-    bool IsIntro() const { return introMode; }
-    bool IsSeeking() const { return seeking; }
+    int GetRepeatMode() const { return options.GetRepeat(); }
+    bool IsRandom() const { return options.IsRandom(); }
+    bool IsIntro() const { return options.IsIntro(); }
+    bool IsSeeking() const { return seek.IsWinding(); }
     bool IsLoading() const { return loader->IsAlive(); }
     bool IsEmptyDisc() const { return emptyDisc; }
     bool IsTrayOpen() const { return trayOpen; }
-    bool IsMenuShown() const { return overlay == 1; }
-    int GetInputKind() const { return inputKind; }
+    bool IsMenuShown() const { return options.IsShown(); }
+    int GetInputKind() const { return entry.GetKind(); }
     int GetTimeMs() const { return timeMs; }
-    const std::wstring& GetInfoText() const { return scroller.GetText(); }
+    const std::wstring& GetInfoText() const { return trackInfo.GetText(); }
     MediaWatcher& GetMediaWatcher() { return mediaWatcher; }
 
 private:
@@ -121,28 +113,20 @@ private:
     void OnEnterKey();
     void OnSeekKey(bool backward);
     void HideMenu();
-    void StartInput(int kind);
-    std::wstring MenuText() const;
+    void StartInput(CDCEntry::Kind kind);
 
     static void MediaInsertHandler(wchar_t driveLetter, void* userData);
     static void MediaRemoveHandler(wchar_t driveLetter, void* userData);
 
     std::unique_ptr<CDCPlaylistLoaderThread> loader;
     ClockWrapper blinkClock{1.0f};
-    ClockWrapper menuClock;
-    ClockWrapper infoClock{5.0f};
-    int inputKind = NoInput;
-    int repeatMode = RepeatOff;
-    bool introMode = false;
+    CDCEntry entry;
+    CDCPlayOptions options;
     std::atomic<std::uint32_t> events{0};
     bool errorShown = false;
     CD* currentCD = nullptr;
     std::uint8_t discNumber = 0;
-    int overlay = 0;
     bool pauseBlink = false;
-    bool randomMode = false;
-    float menuTimeout = 3.0f;
-    int seekTarget = -1;
     int trackNumber = 1;
     std::uint16_t shownMinutes = 0, shownSeconds = 0;
     int timeMs = -1;
@@ -151,27 +135,21 @@ private:
     bool startAtLastTrack = false;
     bool emptyDisc = false;
     bool loadFailed = false;  // the last load could not judge the disc (no checking player)
-    int infoIndex = -1;
-    std::vector<std::string> mediaInfo;
-    bool showInfoLabel = false;
-    bool infoFresh = false;
     PlaylistItem* currentItem = nullptr;
-    TextScroller scroller;
-    int savedTrack = 0;
-    int savedTime = -1;
-    int savedDisc = 0;
+    TrackInfoRotation trackInfo;
+    // Where the changer was when another mode became current; it goes on there.
+    struct SavedPlay {
+        int disc = 0;
+        int track = 0;
+        int time = -1;
+    } saved;
     int lastTime = -1;
     int trackLength = -1;
     bool showRemaining = false;
     bool trayOpen = false;
     bool trackLoaded = false;
     MediaWatcher mediaWatcher;
-    SimpleMenu menu;
-    ClockWrapper seekClock;
-    float seekInterval = 0.1f;
-    int seekStep = 1000;
-    bool seeking = false;
-    bool seekBackward = false;
+    TrackSeek seek;
     // The game is paused: a play asked for meanwhile (a disc or track that finished loading)
     // waits for the game to resume.
     bool pausedByGame = false;

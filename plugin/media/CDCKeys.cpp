@@ -11,7 +11,7 @@ bool CDC::OnKey(KeyCode key) {
         case Key::Num2:
         case Key::Num8:
         case Key::F3_SRC:
-            if (overlay == 1) HideMenu();
+            if (options.IsShown()) HideMenu();
             return false;
         case Key::Num3:
             showRemaining = !showRemaining;
@@ -32,7 +32,7 @@ bool CDC::OnKey(KeyCode key) {
             OnSeekKey(false);
             return true;
         case Key::Cancel:
-            if (overlay == 1) HideMenu();
+            if (options.IsShown()) HideMenu();
             return true;
         case Key::Enter:
             OnEnterKey();
@@ -45,114 +45,80 @@ bool CDC::OnKey(KeyCode key) {
 bool CDC::OnMenuKey() {
     if (playlist.Empty()) return true;
     Generic::TELVA_cancel_lock = true;
-    overlay = 1;
-    menu.MoveNext();
-    menuClock.SetTickPoint(menuTimeout);
-    menuClock.Start();
+    options.ShowNext();
     return true;
 }
 
 void CDC::OnSeekKey(bool backward) {
-    introMode = false;
-    seekBackward = backward;
-    if (!seeking)
+    options.StopIntro();
+    seek.SetBackward(backward);
+    if (!seek.IsWinding())
         Set(StartSeeking);
     else
         Set(EndSeek | Play);
 }
 
 void CDC::OnEnterKey() {
-    if (overlay == 0) {
-        if (!input.IsEnabled() && !seeking) StartInput(playlist.Empty() ? DiscInput : TrackInput);
+    if (!options.IsShown()) {
+        if (!input.IsEnabled() && !seek.IsWinding())
+            StartInput(playlist.Empty() ? CDCEntry::Disc : CDCEntry::Track);
         return;
     }
-    switch (menu.GetCurrentIndex()) {
-        case 0:
-            repeatMode = (repeatMode + 1) % 4;
-            break;
-        case 1:
-            randomMode = !randomMode;
-            break;
-        case 2:
-            introMode = !introMode;
-            break;
-        default:
-            repeatMode = RepeatOff;
-            randomMode = introMode = false;
-            HideMenu();
-            break;
-    }
-    menuClock.Start();
+    if (!options.Choose()) HideMenu();
 }
 
 // The cancel lock tells the vehicle script that the radio takes Cancel; once the menu is gone
 // (and no entry runs) Cancel is no longer the radio's.
 void CDC::HideMenu() {
-    overlay = 0;
-    if (inputKind == NoInput) Generic::TELVA_cancel_lock = false;
+    options.Hide();
+    if (!entry.IsActive()) Generic::TELVA_cancel_lock = false;
 }
 
-void CDC::StartInput(int kind) {
+void CDC::StartInput(CDCEntry::Kind kind) {
     Generic::TELVA_cancel_lock = true;
-    inputKind = kind;
+    const int digits = entry.Begin(kind);
     input.Clear();
-    input.SetMaxLen(MaxInputCount[kind]);
+    input.SetMaxLen(digits);
     input.Enable(true);
 }
 
 void CDC::OnInputNext() {
     if (!playlist.Empty()) {
-        inputKind = inputKind % 3 + 1;
-        input.SetMaxLen(MaxInputCount[inputKind]);
+        input.SetMaxLen(entry.Advance());
     }
     input.Clear();
 }
 
 void CDC::OnInputDone(InputResult& result) {
-    if (inputKind == TrackInput) {
+    if (entry.GetKind() == CDCEntry::Track) {
         SwitchTrack(result.GetInt(0, -1, false), false);
-    } else if (inputKind == TimeInput) {
+    } else if (entry.GetKind() == CDCEntry::Time) {
         int minutes = result.GetInt(0, 3, true);
         int seconds = result.GetInt(3, 2, true);
-        seekTarget = (minutes * 60 + seconds) * 1000;
+        seek.SetJumpTarget((minutes * 60 + seconds) * 1000);
         Set(Seek);
-    } else if (inputKind == DiscInput) {
+    } else if (entry.GetKind() == CDCEntry::Disc) {
         SwitchCD(result.GetInt(0, -1, false));
     }
-    inputKind = NoInput;
+    entry.End();
     Generic::TELVA_cancel_lock = false;
 }
 
 void CDC::OnInputAbort() {
-    inputKind = NoInput;
+    entry.End();
     Generic::TELVA_cancel_lock = false;
-}
-
-std::wstring CDC::MenuText() const {
-    static const wchar_t* const kRepeat[] = {L"OFF", L"1", L"DISC", L"ALL"};
-    std::wstring text = menu.GetCurrentString() + L" ";
-    switch (menu.GetCurrentIndex()) {
-        case 0:
-            return text + kRepeat[repeatMode];
-        case 1:
-            return text + (randomMode ? L"ON" : L"OFF");
-        case 2:
-            return text + (introMode ? L"ON" : L"OFF");
-        default:
-            return text;
-    }
 }
 
 void CDC::DoLCDOutput(LCD& lcd) {
     lcd.ClearAllRows();
-    lcd.AccessRow(0) << (overlay == 1 ? MenuText() : scroller.GetScrolledText());
+    lcd.AccessRow(0) << (options.IsShown() ? options.Text() : trackInfo.GetScrolledText());
 
     CDCStatus status;
     status.discNumber = discNumber;
     bool entering = input.IsEnabled();
-    status.discEntry = entering && inputKind == DiscInput;
-    status.trackEntry = entering && inputKind == TrackInput;
-    status.timeEntry = entering && inputKind == TimeInput;
+    status.discEntry = entering && entry.GetKind() == CDCEntry::Disc;
+    status.trackEntry = entering && entry.GetKind() == CDCEntry::Track;
+    status.timeEntry = entering && entry.GetKind() == CDCEntry::Time;
     status.typed = input.GetDigits();
     status.emptyDisc = emptyDisc;
     status.loadFailed = loadFailed;
@@ -162,7 +128,7 @@ void CDC::DoLCDOutput(LCD& lcd) {
     status.trackNumber = trackNumber;
     status.trackCount = static_cast<int>(playlist.Count());
     status.pauseBlink = pauseBlink;
-    status.seeking = seeking;
+    status.seeking = seek.IsWinding();
     status.errorShown = errorShown;
     status.showRemaining = showRemaining;
     status.shownMinutes = shownMinutes;

@@ -10,10 +10,10 @@ bool CDC::SwitchCD(int number) {
     if (number >= 1 && number <= count) {
         discNumber = static_cast<std::uint8_t>(number);
     } else if (number <= 0) {
-        if (repeatMode != RepeatAll || count < 1) return false;
+        if (options.GetRepeat() != CDCPlayOptions::RepeatAll || count < 1) return false;
         discNumber = static_cast<std::uint8_t>(count);
     } else {
-        if (repeatMode != RepeatAll || count < 1) return false;
+        if (options.GetRepeat() != CDCPlayOptions::RepeatAll || count < 1) return false;
         discNumber = 1;
     }
     Set(LoadDisc);
@@ -23,7 +23,7 @@ bool CDC::SwitchCD(int number) {
 bool CDC::SwitchTrack(int track, bool allowDiscChange) {
     if (loader->IsAlive()) return false;
     int count = static_cast<int>(playlist.Count());
-    if (randomMode) {
+    if (options.IsRandom()) {
         trackNumber = count > 0 ? Generic::random(1, count + 1) : 1;
         Set(StartTrack);
         return true;
@@ -34,7 +34,7 @@ bool CDC::SwitchTrack(int track, bool allowDiscChange) {
         return true;
     }
     if (track <= 0) {
-        if (repeatMode == RepeatDisc) {
+        if (options.GetRepeat() == CDCPlayOptions::RepeatDisc) {
             trackNumber = count;
             Set(StartTrack);
             return true;
@@ -42,7 +42,7 @@ bool CDC::SwitchTrack(int track, bool allowDiscChange) {
         if (allowDiscChange && SwitchCD(discNumber - 1)) startAtLastTrack = true;
         return false;
     }
-    if (repeatMode == RepeatDisc) {
+    if (options.GetRepeat() == CDCPlayOptions::RepeatDisc) {
         trackNumber = 1;
         Set(StartTrack);
         return true;
@@ -63,10 +63,10 @@ void CDC::SwitchPrevTrack() {
 
 void CDC::RestorePlayInfo() {
     if (DiscCount() == 0) emptyDisc = true;  // nothing configured: say so instead of "CD 0"
-    SwitchCD(savedDisc > 0 ? savedDisc : 1);
-    if (savedTrack > 0) SwitchTrack(savedTrack, false);
-    if (savedTime > -1) {
-        seekTarget = savedTime;
+    SwitchCD(saved.disc > 0 ? saved.disc : 1);
+    if (saved.track > 0) SwitchTrack(saved.track, false);
+    if (saved.time > -1) {
+        seek.SetJumpTarget(saved.time);
         Set(Seek | Play);
     }
 }

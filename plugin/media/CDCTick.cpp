@@ -8,7 +8,7 @@
 #include "host/Log.h"
 #include "media/CDC.h"
 #include "media/MediaURI.h"
-#include "radio/Radio.h"
+#include "radio/RadioServices.h"
 
 void CDC::OnTimerTick() {
     if (loader->IsAlive()) return;
@@ -16,7 +16,8 @@ void CDC::OnTimerTick() {
     if (!process) return;
     libVLCProcess& player = *process;
     // The radio asks the state once per tick for everyone; on its own the changer asks.
-    PlayerState state = Generic::radio ? Generic::radio->GetPlayerState() : player.GetState();
+    RadioServices* radio = RadioServices::Active();
+    PlayerState state = radio ? radio->GetPlayerState() : player.GetState();
 
     if (Has(LoadDisc)) DoLoadDisc(player);
     if (Has(Eject)) DoEject(player);
@@ -109,7 +110,7 @@ void CDC::DoStartTrack(libVLCProcess& player) {
         Log() << L"Failed to load track - incorrect path";
         currentItem = nullptr;
     }
-    if (overlay == 1) HideMenu();  // also gives Cancel back to the vehicle
+    if (options.IsShown()) HideMenu();  // also gives Cancel back to the vehicle
     Clear(StartTrack);
     Set(WaitParse);
 }
@@ -120,7 +121,7 @@ void CDC::DoWaitParse(libVLCProcess& player) {
     ParseStatus parsed = player.GetMediaParsedState();
     player.GetMediaParsedTotally();
     if (parsed == ParseStatus::Done) {
-        if (Generic::radio) Generic::radio->UpdateTrackInfo();
+        if (RadioServices* radio = RadioServices::Active()) radio->UpdateTrackInfo();
         trackLength = player.GetLength();
         Log() << L"Track length: " << trackLength << L" ms";
         if (trackLength > 0) {
@@ -142,8 +143,8 @@ void CDC::DoWaitParse(libVLCProcess& player) {
 void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, PlayerState state) {
     // The radio passes a game pause on after the mode's work in a tick: a pause reported since
     // the last tick must already hold a play that would go out now.
-    const bool pauseReported =
-        Settings::pauseOnGamePause && Generic::radio && Generic::radio->IsGamePauseReported();
+    RadioServices* radio = RadioServices::Active();
+    const bool pauseReported = Settings::pauseOnGamePause && radio && radio->IsGamePauseReported();
     if (Has(Play) && (pausedByGame || pauseReported)) {
         Log() << L"Game paused: playback waits";
         playHeld = true;
@@ -159,26 +160,26 @@ void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, PlayerState state) {
     if (Has(Pause)) {
         Set(EndSeek);
         player.Pause();
-        if (!seeking) blinkClock.Start();
+        if (!seek.IsWinding()) blinkClock.Start();
         Clear(Pause);
     }
     if (Has(StartSeeking)) {
-        if (!seeking) {
+        if (!seek.IsWinding()) {
             trackLength = player.GetLength();
             if (trackLength > 0) {
-                seeking = true;
+                seek.BeginWinding();
                 if (state == PlayerState::Playing) player.Pause();
             }
         }
         Clear(StartSeeking);
     }
     if (Has(EndSeek)) {
-        if (seeking) seeking = seekBackward = false;
+        seek.EndWinding();
         Clear(EndSeek);
     }
     if (Has(Seek)) {
-        Log() << L"Changing time to " << seekTarget << L" ms";
-        player.SetTime(seekTarget);
+        Log() << L"Changing time to " << seek.JumpTarget() << L" ms";
+        player.SetTime(seek.JumpTarget());
         Clear(Seek);
     }
 }
@@ -201,7 +202,7 @@ void CDC::DoPlayerState(libVLCProcess& player, PlayerState state) {
     if (state == PlayerState::Error || player.GetErrorState()) {
         errorShown = true;
     } else if (state == PlayerState::Playing) {
-        if (introMode && timeSec >= Settings::intro_sec) SwitchTrack(trackNumber + 1, true);
+        if (options.IsIntro() && timeSec >= Settings::intro_sec) SwitchTrack(trackNumber + 1, true);
         trackLength = player.GetLength();
         if (trackLoaded) {
             Set(GetInfo);
@@ -209,14 +210,14 @@ void CDC::DoPlayerState(libVLCProcess& player, PlayerState state) {
         }
     } else if (state == PlayerState::Paused) {
         if (blinkClock.Tick()) {
-            pauseBlink = seeking ? false : !pauseBlink;
+            pauseBlink = seek.IsWinding() ? false : !pauseBlink;
             blinkClock.Start();
         }
     }
 }
 
 void CDC::DoSeeking(libVLCProcess& player) {
-    if (!seeking) return;
+    if (!seek.IsWinding()) return;
     pauseBlink = false;
     if (timeMs < 0) {
         // A stopped track (the end of the last disc) has no position to wind from: stepping
@@ -224,17 +225,12 @@ void CDC::DoSeeking(libVLCProcess& player) {
         Set(EndSeek);
         return;
     }
-    if (!seekClock.Tick()) return;
-    int target = timeMs + (seekBackward ? -seekStep : seekStep);
-    if (target <= 0) {
-        target = 1;
-        Set(EndSeek);
-    } else if (target >= trackLength) {
-        SwitchTrack(trackNumber + 1, true);
-        Set(EndSeek);
-    }
-    player.SetTime(target);
-    seekClock.Start();
+    const std::optional<TrackSeek::Step> step = seek.NextStep(timeMs, trackLength);
+    if (!step) return;
+    if (step->edge == TrackSeek::Edge::End) SwitchTrack(trackNumber + 1, true);
+    if (step->edge != TrackSeek::Edge::None) Set(EndSeek);
+    player.SetTime(step->target);
+    seek.StepDone();
 }
 
 void CDC::DoEndOfTrack(libVLCProcess& player) {
@@ -244,13 +240,13 @@ void CDC::DoEndOfTrack(libVLCProcess& player) {
     // seek caused must not skip one more.
     if (Has(StartTrack) || Has(LoadDisc)) return;
     Log() << L"End has reached";
-    if (!introMode) player.Stop();
-    if (repeatMode == RepeatTrack)
+    if (!options.IsIntro()) player.Stop();
+    if (options.GetRepeat() == CDCPlayOptions::RepeatTrack)
         SwitchTrack(trackNumber, true);
     else
         SwitchTrack(trackNumber + 1, true);
 }
 
 void CDC::DoMenuTimeout() {
-    if (overlay == 1 && menuClock.Tick()) HideMenu();
+    if (options.TimedOut()) HideMenu();
 }

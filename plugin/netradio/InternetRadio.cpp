@@ -8,6 +8,7 @@
 #include "host/Log.h"
 #include "media/Utf8Text.h"
 #include "netradio/MD5.h"
+#include "netradio/StationDownload.h"
 #include "netradio/StationZero.h"
 #include "radio/TextHelpers.h"
 
@@ -15,18 +16,18 @@ InternetRadio::InternetRadio()
     : RazorOraeClass(L"Internet radio", false, false),
       listFile(Settings::GetPlaylistFileName()),
       stationZero(std::make_unique<StationZeroResolver>()) {
-    introTimer.SetTickPoint(static_cast<float>(Settings::intro_sec));
     for (const wchar_t* item :
          {L"RELOAD", L"DOWNLOAD", L"DELETE CURRENT", L"COPY NOW PLAYING", L"COPY STATION NAME"})
         mainMenu.AddItem(item);
     for (const wchar_t* item : {L"INTRO", L"RANDOM", L"CLEAR ALL"}) optionsMenu.AddItem(item);
-    CreateDownloadThread();
+    download = std::make_unique<StationDownload>(stations, stationsLock,
+                                                 [this] { RaiseActions(DownloadDone); });
 }
 
 InternetRadio::~InternetRadio() {
     DoStationZeroOutcome();  // a search that has ended is stored
     stationZero.reset();     // one that still runs is aborted
-    DestroyDownloadThread();
+    download.reset();        // its merge goes into the list before the list is saved
     SaveStations();
 }
 
@@ -140,10 +141,7 @@ void InternetRadio::SwitchStation(int target, bool keepInRange, bool direct) {
     scroller.SetText(L"");
     streamLoaded = false;
     stationZeroSkipped = false;
-    reconnecting = false;
-    reconnectWaiting = false;
-    resumeReconnect = false;
-    reconnectDelaySec = 1;
+    reconnect.NewStation();
     RaiseActions(LoadStation);
 }
 
@@ -161,23 +159,16 @@ void InternetRadio::OnChangeMode() {
     Clear(AwaitParse | StartPlay | StopPlay);
     awaitingResponse = false;
     startRequested = false;
-    wantPlaying = false;
-    streamLive = false;
-    reconnecting = false;
-    reconnectWaiting = false;
-    resumeReconnect = false;
+    reconnect.Leave();
 }
 
 void InternetRadio::OnGamePause(bool paused) {
-    if (paused && reconnecting) {
+    if (paused && reconnect.IsReconnecting()) {
         CancelReconnect();
-        resumeReconnect = true;
+        reconnect.HoldForPause();
         return;
     }
-    if (!paused && resumeReconnect) {
-        resumeReconnect = false;
-        Log() << L"Reconnecting station " << currentStation;
-        reconnecting = true;
+    if (!paused && reconnect.ResumeAfterPause(currentStation)) {
         RaiseActions(LoadStation);
         return;
     }

@@ -13,28 +13,22 @@
 
 #include "backend/PlayerState.h"
 #include "media/Playlist.h"
+#include "netradio/InternetRadioScreen.h"
+#include "netradio/StationIntro.h"
 #include "netradio/StationListFile.h"
+#include "netradio/StreamReconnect.h"
 #include "radio/ClockWrapper.h"
 #include "radio/RazorOraeClass.h"
 #include "radio/SimpleMenu.h"
 #include "radio/TextScroller.h"
 
-class DownloadStationsThread;
-class PlaylistDownloadPlatform;
+class StationDownload;
 class StationZeroResolver;
 class libVLCProcess;
 
 class InternetRadio : public RazorOraeClass {
 public:
-    enum class DisplayMode : std::int32_t {
-        Normal = 0,
-        Menu = 1,
-        Options = 2,
-        DownloadBusy = 3,
-        DownloadDone = 4,
-        SelectPlatform = 5,
-        SelectCountry = 6,
-    };
+    using DisplayMode = InternetRadioScreen;
 
     enum PendingAction : std::uint32_t {
         LoadStation = 0x001,
@@ -67,7 +61,8 @@ public:
 
     void DoLoadRadioPlst();
     void SwitchStation(int target, bool keepInRange, bool direct);
-    void SwitchToOMSIRadioStation();
+    bool HasOMSIRadioStation() const override { return true; }
+    void SwitchToOMSIRadioStation() override;
     // Starts the search for station 0's stream when the simulator's link has changed.
     void RefreshOMSIRadioStation();
 
@@ -80,23 +75,11 @@ public:
     int GetPreviousStation() const { return previousStation; }
     std::size_t GetStationCount();
     std::wstring GetStationName() const { return stationName; }
-    bool IsIntroActive() const { return introActive; }
+    bool IsIntroActive() const { return intro.IsActive(); }
     bool IsRandomActive() const { return randomActive; }
     bool IsNotResponding() const { return notResponding; }
-    bool IsReconnecting() const { return reconnecting; }
+    bool IsReconnecting() const { return reconnect.IsReconnecting(); }
     bool IsSearchingStationZero() const;
-
-protected:
-    // The download menus and the download thread's hand-over (its own file).
-    void CreateDownloadThread();
-    void DestroyDownloadThread();
-    bool IsDownloadRunning() const;
-    void OnDownloadMenuItem();
-    bool OnDownloadKey(KeyCode key);
-    // Hands `selectedPlatform` to the download thread and starts it.
-    void StartDownload();
-    void DoDownloadDone();
-    void DoDownloadLCDOutput(LCD& lcd);
 
 private:
     bool Has(std::uint32_t bit) const { return (pendingActions.load() & bit) != 0; }
@@ -112,10 +95,10 @@ private:
     void DoTogglePause(PlayerState state);
     void DoResponseTimeout();
     void DoPlayingConfirmed(PlayerState state);
-    void DoStallWatch(libVLCProcess& player, PlayerState state);
     void DoReconnect(PlayerState state);
     void DoStreamInfo(libVLCProcess& player);
     void DoIntro();
+    void DoDownloadDone();
     void DoMessageTimeouts();
     void DoWatchListFile();
 
@@ -129,15 +112,26 @@ private:
     // The address of the current station, or empty when it has none to load.
     std::wstring CurrentAddress();
     void LoadAddress(libVLCProcess& player, const std::wstring& address);
-    void ScheduleReconnect();
     // A pause or `5` ends the trying: no attempt that is waiting or under way plays.
     void CancelReconnect();
     void SaveStations();
 
+    // The keys of each screen, after the keys that mean the same on all of them.
+    bool OnScreenKey(KeyCode key);
+    bool StepStation(KeyCode key);
+    bool OnStationKey(KeyCode key);
+    bool OnOptionsKey(KeyCode key);
+    bool OnMenuKey(KeyCode key);
+    bool OnSelectKey(KeyCode key);
+    bool OnDownloadNoticeKey(KeyCode key);
     bool OnMenuEnter();
     bool OnOptionsEnter();
+    void StartEntry();
+    void ShowOptions();
     void ShowMenu();
     void ShowNormal();
+    // A screen the download part chose.
+    void Show(DisplayMode screen);
     void CopyToClipboard(const std::wstring& text, const wchar_t* copied);
     // A short message on row 0 of the station display for a few seconds.
     void ShowNotice(const std::wstring& text);
@@ -147,7 +141,6 @@ private:
 
     DisplayMode displayMode = DisplayMode::Normal;
     std::mutex stationsLock;  // guards `stations`: the download thread merges into it
-    DownloadStationsThread* downloadThread = nullptr;
     Playlist stations;
     StationListFile listFile;
     ClockWrapper listCheckTimer{2.0f};
@@ -156,28 +149,19 @@ private:
     int previousStation = 0;
     bool startRequested = false;
     std::vector<std::string> mediaInfo;
+    bool streamLoaded = false;  // the player holds the current station's stream
     bool awaitingResponse = false;
     bool notResponding = false;
     ClockWrapper responseTimer{5.0f};
-    ClockWrapper introTimer;
     ClockWrapper optionsTimer{4.0f};
-    ClockWrapper downloadDoneTimer{5.0f};
-    ClockWrapper downloadBusyTimer{5.0f};
-    bool introActive = false;
-    bool introSwitched = false;
-    bool introSkipNow = false;
+    StationIntro intro;
     bool randomActive = false;
     int lastStep = 0;
     TextScroller scroller;
     SimpleMenu mainMenu;
     SimpleMenu optionsMenu;
-    SimpleMenu platformMenu;
-    SimpleMenu countryMenu;
     std::wstring stationName;
-    PlaylistDownloadPlatform* selectedPlatform = nullptr;
-    // How the last download ended, for its display.
-    bool downloadFailed = false;
-    std::size_t downloadAdded = 0;
+    std::unique_ptr<StationDownload> download;
     std::wstring notice;
     std::int64_t noticeEndMs = 0;
 
@@ -186,18 +170,5 @@ private:
     // A skip over station 0 (no address) happened since the last switch: no second one.
     bool stationZeroSkipped = false;
 
-    // Reconnecting a stream that dropped while the driver stays on its station.
-    bool wantPlaying = false;       // Play was asked for and no stop since
-    bool streamLive = false;        // the current station reached the playing state
-    bool streamLoaded = false;      // the player holds the current station's stream
-    bool reconnecting = false;      // the station dropped and has not played again yet
-    bool reconnectWaiting = false;  // `reconnectTimer` runs towards the next attempt
-    int reconnectDelaySec = 1;
-    ClockWrapper reconnectTimer;
-    ClockWrapper stableTimer{30.0f};  // a stream that plays this long resets the back-off
-    bool resumeReconnect = false;     // a game pause cancelled trying; its end tries again
-    // Watching a live stream's time for a stall.
-    int lastPlayTime = -1;
-    ClockWrapper progressTimer{1.0f};
-    ClockWrapper stallTimer;
+    StreamReconnect reconnect;
 };

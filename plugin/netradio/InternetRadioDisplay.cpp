@@ -1,5 +1,6 @@
 // What the internet radio shows on the two rows.
 #include "netradio/InternetRadio.h"
+#include "netradio/StationDownload.h"
 
 namespace {
 constexpr std::int64_t kNoticeMs = 3000;
@@ -32,12 +33,12 @@ void InternetRadio::DoLCDOutput(LCD& lcd) {
         case DisplayMode::Options: {
             const int item = optionsMenu.GetCurrentIndex();
             lcd.AccessRow(0) << optionsMenu.GetCurrentString() << L" ";
-            if (item == 0) lcd.AccessRow(0) << (introActive ? L"ON" : L"OFF");
+            if (item == 0) lcd.AccessRow(0) << (intro.IsActive() ? L"ON" : L"OFF");
             if (item == 1) lcd.AccessRow(0) << (randomActive ? L"ON" : L"OFF");
             break;
         }
         default:
-            DoDownloadLCDOutput(lcd);
+            download->Draw(lcd, displayMode);
             break;
     }
 }
@@ -51,8 +52,8 @@ std::wstring InternetRadio::StationLine() const {
     } else {
         line += RightAligned(std::to_wstring(currentStation), L'0');
     }
-    if (introActive) return line + L" INTRO";
-    if (notResponding || reconnecting) return line + L" NO SERVICE";
+    if (intro.IsActive()) return line + L" INTRO";
+    if (notResponding || reconnect.IsReconnecting()) return line + L" NO SERVICE";
     if (mediaInfo.empty()) return line + L" " + stationName;
     if (MediaText(kNowPlaying).empty()) return line;  // row 0 shows the title or the name
     if (!MediaText(kTitle).empty()) return line + L" " + MediaText(kTitle);

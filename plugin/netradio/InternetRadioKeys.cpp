@@ -4,8 +4,9 @@
 #include "host/Log.h"
 #include "media/Utf8Text.h"
 #include "netradio/InternetRadio.h"
+#include "netradio/StationDownload.h"
 #include "platform/clipboard.h"
-#include "radio/Radio.h"
+#include "radio/RadioServices.h"
 
 namespace {
 constexpr int kStationDigits = 3;
@@ -17,80 +18,148 @@ enum OptionsItem { Intro = 0, Random = 1, ClearAll = 2 };
 }  // namespace
 
 bool InternetRadio::OnKey(KeyCode key) {
-    SimpleMenu* shownMenu = displayMode == DisplayMode::Menu             ? &mainMenu
-                            : displayMode == DisplayMode::SelectPlatform ? &platformMenu
-                            : displayMode == DisplayMode::SelectCountry  ? &countryMenu
-                                                                         : nullptr;
     switch (key) {
         case Key::Num5:
             RaiseActions(TogglePause);
-            return true;
-        case Key::Num4:
-            if (shownMenu) {
-                shownMenu->MovePrev();
-            } else {
-                SwitchStation(currentStation - 1, false, false);
-            }
-            return true;
-        case Key::Num6:
-            if (shownMenu) {
-                shownMenu->MoveNext();
-            } else {
-                SwitchStation(currentStation + 1, false, false);
-            }
             return true;
         case Key::Num2:
         case Key::Num8:
             return false;  // the radio's volume
         case Key::F3_SRC:
-            return IsDownloadRunning();  // the mode is not left during a download
+            return download->IsRunning();  // the mode is not left during a download
         case Key::Num3:
-            introActive = false;
+            intro.Stop();
             SwitchStation(previousStation, false, true);
             return true;
+        default:
+            break;
+    }
+    switch (displayMode) {
+        case DisplayMode::Normal:
+            return OnStationKey(key);
+        case DisplayMode::Options:
+            return OnOptionsKey(key);
+        case DisplayMode::Menu:
+            return OnMenuKey(key);
+        case DisplayMode::SelectPlatform:
+        case DisplayMode::SelectCountry:
+            return OnSelectKey(key);
+        case DisplayMode::DownloadBusy:
+        case DisplayMode::DownloadDone:
+            return OnDownloadNoticeKey(key);
+    }
+    return true;
+}
+
+namespace {
+// 4 and 6 on a screen with a menu.
+bool StepMenu(SimpleMenu& menu, KeyCode key) {
+    if (key == Key::Num4) menu.MovePrev();
+    if (key == Key::Num6) menu.MoveNext();
+    return true;
+}
+}  // namespace
+
+// 4 and 6 on a screen without a menu.
+bool InternetRadio::StepStation(KeyCode key) {
+    SwitchStation(currentStation + (key == Key::Num4 ? -1 : 1), false, false);
+    return true;
+}
+
+// What a screen does not use itself: Cancel back to the station display, 1 to the options;
+// the rest (Num0, Num7, Num9, F2 and others) is taken and does nothing.
+bool InternetRadio::OnScreenKey(KeyCode key) {
+    if (key == Key::Cancel) ShowNormal();
+    if (key == Key::Num1) ShowOptions();
+    return true;
+}
+
+bool InternetRadio::OnStationKey(KeyCode key) {
+    switch (key) {
+        case Key::Num4:
+        case Key::Num6:
+            return StepStation(key);
         case Key::Enter:
-            switch (displayMode) {
-                case DisplayMode::Normal:
-                    Generic::TELVA_cancel_lock = true;
-                    input.Clear();
-                    input.SetMaxLen(kStationDigits);
-                    input.Enable(true);
-                    return true;
-                case DisplayMode::Options:
-                    return OnOptionsEnter();
-                case DisplayMode::Menu:
-                    return OnMenuEnter();
-                default:
-                    return OnDownloadKey(key);
-            }
-        case Key::Cancel:
-            if (displayMode == DisplayMode::SelectPlatform ||
-                displayMode == DisplayMode::SelectCountry)
-                return OnDownloadKey(key);
-            ShowNormal();
-            return true;
-        case Key::Num1:
-            if (displayMode == DisplayMode::Options) {
-                optionsMenu.MoveNext();
-            } else {
-                displayMode = DisplayMode::Options;
-                optionsMenu.MoveToFirst();
-                optionsTimer.Start();
-            }
+            StartEntry();
             return true;
         case Key::F1:
-            if (displayMode == DisplayMode::Normal || displayMode == DisplayMode::Options)
-                ShowMenu();
+            ShowMenu();
             return true;
         default:
-            return true;  // Num0, Num7, Num9 and F2 do nothing here
+            return OnScreenKey(key);
+    }
+}
+
+bool InternetRadio::OnOptionsKey(KeyCode key) {
+    switch (key) {
+        case Key::Enter:
+            return OnOptionsEnter();
+        case Key::Num1:
+            optionsMenu.MoveNext();
+            return true;
+        default:
+            return OnStationKey(key);
+    }
+}
+
+bool InternetRadio::OnMenuKey(KeyCode key) {
+    switch (key) {
+        case Key::Num4:
+        case Key::Num6:
+            return StepMenu(mainMenu, key);
+        case Key::Enter:
+            return OnMenuEnter();
+        default:
+            return OnScreenKey(key);
+    }
+}
+
+// The platform and country menus of a download.
+bool InternetRadio::OnSelectKey(KeyCode key) {
+    switch (key) {
+        case Key::Num4:
+        case Key::Num6:
+            return StepMenu(*download->MenuOf(displayMode), key);
+        case Key::Enter:
+        case Key::Cancel:
+            Show(download->OnKey(key, displayMode));
+            return true;
+        default:
+            return OnScreenKey(key);
+    }
+}
+
+// "DOWNLOAD IN PROGRESS" and the download's report; Enter does nothing here.
+bool InternetRadio::OnDownloadNoticeKey(KeyCode key) {
+    if (key == Key::Num4 || key == Key::Num6) return StepStation(key);
+    return OnScreenKey(key);
+}
+
+void InternetRadio::StartEntry() {
+    Generic::TELVA_cancel_lock = true;
+    input.Clear();
+    input.SetMaxLen(kStationDigits);
+    input.Enable(true);
+}
+
+void InternetRadio::ShowOptions() {
+    displayMode = DisplayMode::Options;
+    optionsMenu.MoveToFirst();
+    optionsTimer.Start();
+}
+
+void InternetRadio::Show(DisplayMode screen) {
+    if (screen == DisplayMode::Normal) {
+        ShowNormal();
+    } else {
+        displayMode = screen;
     }
 }
 
 void InternetRadio::ShowMenu() {
     input.Clear();
     input.Enable(false);
-    if (Generic::radio) Generic::radio->SetStatus(RadioStatus::Normal);
+    if (RadioServices* radio = RadioServices::Active()) radio->SetStatus(RadioStatus::Normal);
     Generic::TELVA_cancel_lock = true;
     displayMode = DisplayMode::Menu;  // at the item where it was left
 }
@@ -106,21 +175,15 @@ void InternetRadio::ShowNormal() {
 bool InternetRadio::OnMenuEnter() {
     switch (mainMenu.GetCurrentIndex()) {
         case Reload:
-            if (IsDownloadRunning()) {
-                displayMode = DisplayMode::DownloadBusy;
-                downloadBusyTimer.Start();
+            if (download->IsRunning()) {
+                displayMode = download->ShowBusy();
             } else {
                 DoLoadRadioPlst();
                 ShowNormal();
             }
             break;
         case Download:
-            if (IsDownloadRunning()) {
-                displayMode = DisplayMode::DownloadBusy;
-                downloadBusyTimer.Start();
-            } else {
-                OnDownloadMenuItem();
-            }
+            displayMode = download->IsRunning() ? download->ShowBusy() : download->OpenPlatforms();
             break;
         case Delete:
             RaiseActions(DeleteCurrent);
@@ -141,12 +204,7 @@ bool InternetRadio::OnMenuEnter() {
 bool InternetRadio::OnOptionsEnter() {
     switch (optionsMenu.GetCurrentIndex()) {
         case Intro:
-            introActive = !introActive;
-            if (introActive) {
-                introSwitched = true;
-                introSkipNow = false;
-                introTimer.SetTickPoint(static_cast<float>(Settings::intro_sec));
-                introTimer.Start();
+            if (intro.Toggle()) {
                 SwitchStation(currentStation + 1, false, false);
                 displayMode = DisplayMode::Normal;
             }
@@ -155,7 +213,7 @@ bool InternetRadio::OnOptionsEnter() {
             randomActive = !randomActive;
             break;
         case ClearAll:
-            introActive = false;
+            intro.Stop();
             randomActive = false;
             break;
     }

@@ -7,14 +7,12 @@
 #include "host/Log.h"
 #include "media/Utf8Text.h"
 #include "netradio/InternetRadio.h"
+#include "netradio/StationDownload.h"
 #include "netradio/WebUri.h"
-#include "radio/Radio.h"
+#include "radio/RadioServices.h"
 #include "radio/TextHelpers.h"
 
 namespace {
-constexpr int kMaxReconnectDelaySec = 30;
-// A stream whose time stands still this long while the player says "playing" has stalled.
-constexpr float kStallSec = 10.0f;
 constexpr std::size_t kTitle = 0;
 constexpr std::size_t kNowPlaying = 12;
 }  // namespace
@@ -28,7 +26,7 @@ void InternetRadio::OnTimerTick() {
         if (Has(StartPlay)) DoStartPlay(*player);
         if (Has(StopPlay)) {
             Clear(StopPlay);
-            wantPlaying = false;
+            reconnect.SetWanted(false);
             player->Stop();
         }
     }
@@ -39,7 +37,7 @@ void InternetRadio::OnTimerTick() {
     if (Has(DownloadDone)) DoDownloadDone();
     DoResponseTimeout();
     DoPlayingConfirmed(state);
-    if (player) DoStallWatch(*player, state);
+    if (player) reconnect.WatchStall(*player, state, currentStation);
     DoReconnect(state);
     if (player) DoStreamInfo(*player);
     DoIntro();
@@ -77,7 +75,7 @@ std::wstring InternetRadio::CurrentAddress() {
 void InternetRadio::DoLoadStation(libVLCProcess* player) {
     Clear(LoadStation);  // before any skip below raises it again
     ShowNormal();
-    if (Generic::radio) Generic::radio->SetStatus(Normal);
+    if (RadioServices* radio = RadioServices::Active()) radio->SetStatus(Normal);
     if (currentStation == 0 && Settings::intRadioZeroChannelExtractedLink.empty()) {
         // A step onto station 0 without an address goes on in its direction, once: with an
         // empty list it would come back to station 0 at every tick.
@@ -103,8 +101,8 @@ void InternetRadio::LoadAddress(libVLCProcess& player, const std::wstring& addre
         streamLoaded = false;
         awaitingResponse = false;
         startRequested = false;
-        wantPlaying = false;
-        streamLive = false;
+        reconnect.SetWanted(false);
+        reconnect.Unload();
         Clear(AwaitParse | StartPlay);
         return;
     }
@@ -115,7 +113,7 @@ void InternetRadio::LoadAddress(libVLCProcess& player, const std::wstring& addre
     awaitingResponse = true;
     notResponding = false;
     startRequested = false;
-    streamLive = false;
+    reconnect.Unload();
     streamLoaded = true;
     responseTimer.Start();
     mediaInfo.clear();
@@ -128,18 +126,18 @@ void InternetRadio::DoAwaitParse(libVLCProcess& player) {
     if (player.GetMediaParsedState() != ParseStatus::Done) return;
     Clear(AwaitParse);
     awaitingResponse = false;
-    if (Generic::radio) Generic::radio->UpdateTrackInfo();
+    if (RadioServices* radio = RadioServices::Active()) radio->UpdateTrackInfo();
     if (player.GetLength() != 0) {
         Log() << L"Error: This URL does not point to stream";
         player.Stop();
-        wantPlaying = false;
+        reconnect.SetWanted(false);
         startRequested = false;
         return;
     }
     // A playlist behind the address has been replaced by its first entry, which is not
     // playing yet.
     const PlayerState state = player.GetState();
-    if (wantPlaying && state != PlayerState::Playing && state != PlayerState::Opening &&
+    if (reconnect.IsWanted() && state != PlayerState::Playing && state != PlayerState::Opening &&
         state != PlayerState::Buffering)
         RaiseActions(StartPlay);
 }
@@ -150,14 +148,14 @@ void InternetRadio::DoStartPlay(libVLCProcess& player) {
     Log() << L"Playing...";
     player.Play();
     startRequested = true;
-    wantPlaying = true;
+    reconnect.SetWanted(true);
     Settings::intRadioLatestStationNo = static_cast<unsigned>(currentStation);
 }
 
 void InternetRadio::DoTogglePause(PlayerState state) {
     Clear(TogglePause);
-    resumeReconnect = false;
-    if (reconnecting) {  // the station is off the air: `5` stops trying
+    reconnect.ForgetPause();
+    if (reconnect.IsReconnecting()) {  // the station is off the air: `5` stops trying
         CancelReconnect();
         return;
     }
@@ -167,13 +165,10 @@ void InternetRadio::DoTogglePause(PlayerState state) {
 
 void InternetRadio::DoResponseTimeout() {
     if (!awaitingResponse || !responseTimer.Tick() || notResponding) return;
-    if (introActive) {
-        introSkipNow = true;
-        introSwitched = false;
-    }
+    intro.SkipNow();
     Log() << L"Warning: station not responding";
     notResponding = true;
-    if (reconnecting && !reconnectWaiting) ScheduleReconnect();
+    if (reconnect.IsReconnecting() && !reconnect.IsWaiting()) reconnect.Schedule(currentStation);
 }
 
 void InternetRadio::DoPlayingConfirmed(PlayerState state) {
@@ -181,86 +176,21 @@ void InternetRadio::DoPlayingConfirmed(PlayerState state) {
     awaitingResponse = false;  // it plays: it has answered, whatever its parse still does
     notResponding = false;
     startRequested = false;
-    introSwitched = false;
-    introSkipNow = false;
-    if (introActive) {
-        introTimer.SetTickPoint(static_cast<float>(Settings::intro_sec));
-        introTimer.Start();
-    }
-    streamLive = true;
-    stableTimer.Start();
-    lastPlayTime = -1;
-    stallTimer.SetTickPoint(kStallSec);
-    stallTimer.Start();
+    intro.OnPlaying();
+    reconnect.OnPlaying(currentStation);
     TakeStationNameFromStream();
-    if (reconnecting) {
-        Log() << L"Reconnected to station " << currentStation;
-        reconnecting = false;
-    }
 }
 
-// A stream that stopped on its own while its station stays chosen is loaded again after 1 s,
-// 2 s, 4 s … at most 30 s; one that then plays for a while starts the back-off over.
 void InternetRadio::DoReconnect(PlayerState state) {
-    if (!Settings::reconnectStreams) return;
-    if (streamLive && stableTimer.Tick()) reconnectDelaySec = 1;
-    const bool stopped =
-        state == PlayerState::Stopped || state == PlayerState::Ended || state == PlayerState::Error;
-    if (streamLive && wantPlaying && stopped) {
-        Log() << L"Stream of station " << currentStation << L" stopped";
-        streamLive = false;
-        reconnecting = true;
-        ScheduleReconnect();
-    } else if (reconnecting && !reconnectWaiting && startRequested &&
-               (state == PlayerState::Ended || state == PlayerState::Error)) {
-        startRequested = false;  // this attempt failed after Play
-        ScheduleReconnect();
-    }
-    if (reconnectWaiting && reconnectTimer.Tick()) {
-        reconnectWaiting = false;
-        Log() << L"Reconnecting station " << currentStation;
-        RaiseActions(LoadStation);
-    }
-}
-
-// The server of a stalled stream keeps the connection open but sends nothing: the player stays
-// in its playing state while its time stands still. Such a stream is stopped and counts as
-// dropped. The time is asked for once a second.
-void InternetRadio::DoStallWatch(libVLCProcess& player, PlayerState state) {
-    if (!streamLive || !wantPlaying || state != PlayerState::Playing || !progressTimer.Tick()) return;
-    progressTimer.Start();
-    const int time = player.GetTime();
-    if (time != lastPlayTime) {
-        lastPlayTime = time;
-        stallTimer.Start();
-        return;
-    }
-    if (!stallTimer.Tick()) return;
-    Log() << L"Stream of station " << currentStation << L" stalled";
-    player.Stop();
-    streamLive = false;
-    if (!Settings::reconnectStreams) return;
-    reconnecting = true;
-    ScheduleReconnect();
+    if (reconnect.Tick(state, currentStation, startRequested)) RaiseActions(LoadStation);
 }
 
 void InternetRadio::CancelReconnect() {
-    Log() << L"Reconnecting station " << currentStation << L" cancelled";
-    reconnecting = false;
-    reconnectWaiting = false;
-    reconnectDelaySec = 1;
+    reconnect.Cancel(currentStation);
     awaitingResponse = false;
     startRequested = false;
     Clear(LoadStation | AwaitParse | StartPlay);
     RaiseActions(StopPlay);
-}
-
-void InternetRadio::ScheduleReconnect() {
-    Log() << L"Reconnecting station " << currentStation << L" in " << reconnectDelaySec << L" s";
-    reconnectWaiting = true;
-    reconnectTimer.SetTickPoint(static_cast<float>(reconnectDelaySec));
-    reconnectTimer.Start();
-    reconnectDelaySec = std::min(reconnectDelaySec * 2, kMaxReconnectDelaySec);
 }
 
 void InternetRadio::DoStreamInfo(libVLCProcess& player) {
@@ -284,7 +214,8 @@ void InternetRadio::DoStreamInfo(libVLCProcess& player) {
 // last part or nothing, which must not replace the name the driver gave.
 void InternetRadio::TakeStationNameFromStream() {
     const std::wstring title = MediaText(kTitle);
-    if (!Settings::autoUpdateStationName || currentStation <= 0 || !streamLive || title.empty())
+    if (!Settings::autoUpdateStationName || currentStation <= 0 || !reconnect.IsLive() ||
+        title.empty())
         return;
     std::lock_guard<std::mutex> hold(stationsLock);
     if (static_cast<std::size_t>(currentStation) <= stations.Count())
@@ -292,18 +223,20 @@ void InternetRadio::TakeStationNameFromStream() {
 }
 
 void InternetRadio::DoIntro() {
-    if (!introActive || introSwitched) return;
-    if (!introSkipNow && !introTimer.Tick()) return;
-    SwitchStation(currentStation + 1, false, false);
-    introSwitched = true;
-    introSkipNow = false;
+    if (intro.Due()) SwitchStation(currentStation + 1, false, false);
+}
+
+void InternetRadio::DoDownloadDone() {
+    Clear(DownloadDone);
+    download->TakeReport();
+    RadioServices* radio = RadioServices::Active();
+    const bool radioOwnsDisplay = radio && radio->GetStatus() != RadioStatus::Normal;
+    if (displayMode == DisplayMode::Normal && !radioOwnsDisplay)
+        displayMode = download->ShowReport();
 }
 
 void InternetRadio::DoMessageTimeouts() {
     if (displayMode == DisplayMode::Options && optionsTimer.Tick())
         displayMode = DisplayMode::Normal;
-    if (displayMode == DisplayMode::DownloadDone && downloadDoneTimer.Tick())
-        displayMode = DisplayMode::Normal;
-    if (displayMode == DisplayMode::DownloadBusy && downloadBusyTimer.Tick())
-        displayMode = DisplayMode::Normal;
+    if (download->Expired(displayMode)) displayMode = DisplayMode::Normal;
 }

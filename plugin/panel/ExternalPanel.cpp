@@ -18,7 +18,8 @@
 #include "platform/native_window.h"
 #include "platform/utf8.h"
 #include "platform/window_frame.h"
-#include "radio/Radio.h"
+#include "radio/KeyInput.h"
+#include "radio/RadioServices.h"
 
 namespace {
 
@@ -225,8 +226,9 @@ void ExternalPanel::UpdateClickableAreaIndex(platform::Point point) {
 }
 
 void ExternalPanel::SendKeyToRadio(KeyCode key) {
-    if (!Generic::radio) return;
-    if (KeyInputSource* panelKeys = Generic::radio->GetInputSource(1)) panelKeys->SendKey(key);
+    RadioServices* radio = RadioServices::Active();
+    if (!radio) return;
+    if (KeyInputSource* panelKeys = radio->GetInputSource(1)) panelKeys->SendKey(key);
 }
 
 platform::Point ExternalPanel::ScreenToClient(platform::Point point) const {

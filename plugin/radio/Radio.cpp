@@ -359,10 +359,4 @@ void Radio::UpdateTrackInfo() {
     if (Generic::process) Generic::process->GetMediaTrackParams(trackInfo);
 }
 
-void Radio::StartOMSIRadioStation() {
-    // Index 1 is the internet radio only once that mode is in the list.
-    RazorOraeClass* internetRadio = modeManager.GetModeByName(L"Internet radio");
-    if (!internetRadio) return;
-    modeManager.SetCurrentMode(1);
-    SwitchToOMSIRadioStation(internetRadio);
-}
+void Radio::StartOMSIRadioStation() { modeManager.StartOMSIRadioStation(); }

@@ -10,19 +10,13 @@
 #include "radio/ClockWrapper.h"
 #include "radio/KeyInput.h"
 #include "radio/LCD.h"
+#include "radio/RadioServices.h"
 #include "radio/RazorOraeManager.h"
 #include "radio/SimpleMenu.h"
 
 class PanelLights;
 
-enum RadioStatus : std::uint32_t {
-    Normal = 0,  // the current mode owns the display
-    RadioMenu = 1,
-    VersionInfo = 2,
-    Volume = 3,
-};
-
-class Radio {
+class Radio final : public RadioServices {
 public:
     // Creates the modes in manager order; called once the player has been started.
     using ModeFactory = std::function<std::vector<RazorOraeClass*>()>;
@@ -41,30 +35,23 @@ public:
 
     RazorOraeManager* GetModeManager() { return &modeManager; }
     LCD* GetLCD() { return &lcd; }
-    // Source 0: the vehicle script; source 1: the panel's buttons. Null for any other index.
-    KeyInputSource* GetInputSource(int index);
+    KeyInputSource* GetInputSource(int index) override;
     // The first source, in index order, with a pending press; null if none.
     KeyInputSource* SelectInputSource();
     // Acted on at the next tick.
     void SetGamePause(bool paused) { gamePause = paused; }
-    // The pause state the host reported last, acted on or not.
-    bool IsGamePauseReported() const { return gamePause; }
-    RadioStatus GetStatus() const { return status; }
-    // Values above Volume are ignored.
-    void SetStatus(std::uint32_t newStatus);
+    bool IsGamePauseReported() const override { return gamePause; }
+    RadioStatus GetStatus() const override { return status; }
+    void SetStatus(std::uint32_t newStatus) override;
     bool IsBackendFailed() const { return backendFailed; }
     // The lights of the panel that shows this radio; null for none.
     void SetPanelLights(PanelLights* lights) { panelLights = lights; }
 
-    // The player's state as asked once at the start of the last tick (Unknown without a
-    // player); the mode, the lights and the simulator's variable share it.
-    PlayerState GetPlayerState() const { return playerState; }
+    PlayerState GetPlayerState() const override { return playerState; }
     bool IsPlaying() const { return playerState == PlayerState::Playing; }
     bool IsStereo();
     bool IsMultiChannel();
-    // Refreshes the streams of the current medium from the player; a medium without streams
-    // leaves none.
-    void UpdateTrackInfo();
+    void UpdateTrackInfo() override;
 
     // Called (on the caller's thread) when a key press arrives from either source or the
     // media key is seen: the host starts a tick at once.

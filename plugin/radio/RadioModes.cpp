@@ -7,8 +7,3 @@
 std::vector<RazorOraeClass*> CreateRadioModes() {
     return {new CDC(), new InternetRadio(), new AUXMode()};
 }
-
-void SwitchToOMSIRadioStation(RazorOraeClass* internetRadio) {
-    if (auto* radio = dynamic_cast<InternetRadio*>(internetRadio))
-        radio->SwitchToOMSIRadioStation();
-}

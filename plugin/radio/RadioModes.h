@@ -1,4 +1,4 @@
-// The radio's own modes and the operations the radio asks of one of them by name.
+// The tie between the radio and its own modes: the only place that names them.
 #pragma once
 #include <vector>
 
@@ -6,5 +6,3 @@
 
 // The modes in manager order: CD changer (0), internet radio (1), AUX (2).
 std::vector<RazorOraeClass*> CreateRadioModes();
-// Plays the simulator's own station on the internet radio mode.
-void SwitchToOMSIRadioStation(RazorOraeClass* internetRadio);

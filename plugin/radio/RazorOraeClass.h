@@ -39,6 +39,10 @@ public:
     // The radio menu opens over the mode.
     virtual void OnRadioMenu() {}
     virtual bool IsHidden() { return hidden_; }
+    // True for the mode that plays the simulator's own radio station.
+    virtual bool HasOMSIRadioStation() const { return false; }
+    // Plays the simulator's own station; the manager has made the mode current first.
+    virtual void SwitchToOMSIRadioStation() {}
 
     std::wstring GetName() const { return name_; }
     bool ShouldBeSkipped() const { return skipped_; }

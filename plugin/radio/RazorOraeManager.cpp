@@ -62,6 +62,16 @@ void RazorOraeManager::SwitchToNextMode() {
     MakeCurrent(index);
 }
 
+void RazorOraeManager::StartOMSIRadioStation() {
+    for (int index = 0; index < GetModeCount(); ++index) {
+        RazorOraeClass* mode = modes_[index];
+        if (!mode->HasOMSIRadioStation()) continue;
+        SetCurrentMode(index);
+        mode->SwitchToOMSIRadioStation();
+        return;
+    }
+}
+
 RazorOraeClass* RazorOraeManager::GetModeByName(const std::wstring& name) const {
     for (RazorOraeClass* mode : modes_) {
         if (mode->GetName() == name) return mode;

@@ -30,6 +30,9 @@ public:
     void SetCurrentMode(int index);
     // The next mode that is not skipped and can be selected; the current one again if none is.
     void SwitchToNextMode();
+    // Makes the mode with the simulator's own station current (as SetCurrentMode) and has it
+    // play that station; nothing without such a mode.
+    void StartOMSIRadioStation();
     // Exact, case-sensitive match; null if none.
     RazorOraeClass* GetModeByName(const std::wstring& name) const;
     // Visits the modes in order until the callback returns true.

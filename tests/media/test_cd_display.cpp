@@ -71,22 +71,22 @@ TEST(CDCDisplayTest, StatusRowsToTheCharacter) {
 
 TEST(CDCDisplayTest, InfoSearchSkipsHiddenPropertiesAndStopsOnAllEmpty) {
     std::vector<std::string> values(26);
-    EXPECT_EQ(CDC::FindNextInfoIndex(values, -1), -1);  // nothing to show: no endless search
+    EXPECT_EQ(TrackInfoRotation::FindNextIndex(values, -1), -1);  // nothing to show: no endless search
     values[10] = "http://hidden.example/url";
     values[15] = "artwork";
-    EXPECT_EQ(CDC::FindNextInfoIndex(values, -1), -1);
+    EXPECT_EQ(TrackInfoRotation::FindNextIndex(values, -1), -1);
     values[0] = "Title";
     values[1] = "Artist";
     values[22] = "Actors";
-    EXPECT_EQ(CDC::FindNextInfoIndex(values, -1), 0);
-    EXPECT_EQ(CDC::FindNextInfoIndex(values, 0), 1);
-    EXPECT_EQ(CDC::FindNextInfoIndex(values, 1), 22);
-    EXPECT_EQ(CDC::FindNextInfoIndex(values, 22), 0);
+    EXPECT_EQ(TrackInfoRotation::FindNextIndex(values, -1), 0);
+    EXPECT_EQ(TrackInfoRotation::FindNextIndex(values, 0), 1);
+    EXPECT_EQ(TrackInfoRotation::FindNextIndex(values, 1), 22);
+    EXPECT_EQ(TrackInfoRotation::FindNextIndex(values, 22), 0);
     std::vector<std::string> onlyTitle = {"Title"};
-    EXPECT_EQ(CDC::FindNextInfoIndex(onlyTitle, 0), 0);
+    EXPECT_EQ(TrackInfoRotation::FindNextIndex(onlyTitle, 0), 0);
     std::vector<std::string> shortList(11);  // index 10 skipped runs past the end
     shortList[9] = "setting";
-    EXPECT_EQ(CDC::FindNextInfoIndex(shortList, 9), 9);
+    EXPECT_EQ(TrackInfoRotation::FindNextIndex(shortList, 9), 9);
 }
 
 TEST(MediaURITest, AbsoluteLocationsOnlyBecomeURIs) {

@@ -100,19 +100,19 @@ TEST_F(CDCTest, NextAndPreviousAcrossDiscsUnderEachRepeatMode) {
         int wantDisc, wantTrack;
     };
     const Case cases[] = {
-        {CDC::RepeatOff, 1, 3, Key::Num6, 2, 1},  // on to the next disc's first track
-        {CDC::RepeatOff, 2, 1, Key::Num4, 1, 3},  // back to the previous disc's last track
-        {CDC::RepeatOff, 1, 1, Key::Num4, 1, 1},  // nothing before disc 1
-        {CDC::RepeatOff, 4, 1, Key::Num6, 4, 1},  // nothing after the last disc
-        {CDC::RepeatAll, 4, 1, Key::Num6, 1, 1},
-        {CDC::RepeatAll, 1, 1, Key::Num4, 4, 1},
-        {CDC::RepeatAll, 2, 1, Key::Num4, 1, 3},
-        {CDC::RepeatDisc, 2, 5, Key::Num6, 2, 1},
-        {CDC::RepeatDisc, 2, 1, Key::Num4, 2, 5},
-        {CDC::RepeatTrack, 2, 3, Key::Num6, 2, 4},  // the keys still move
+        {CDCPlayOptions::RepeatOff, 1, 3, Key::Num6, 2, 1},  // on to the next disc's first track
+        {CDCPlayOptions::RepeatOff, 2, 1, Key::Num4, 1, 3},  // back to the previous disc's last track
+        {CDCPlayOptions::RepeatOff, 1, 1, Key::Num4, 1, 1},  // nothing before disc 1
+        {CDCPlayOptions::RepeatOff, 4, 1, Key::Num6, 4, 1},  // nothing after the last disc
+        {CDCPlayOptions::RepeatAll, 4, 1, Key::Num6, 1, 1},
+        {CDCPlayOptions::RepeatAll, 1, 1, Key::Num4, 4, 1},
+        {CDCPlayOptions::RepeatAll, 2, 1, Key::Num4, 1, 3},
+        {CDCPlayOptions::RepeatDisc, 2, 5, Key::Num6, 2, 1},
+        {CDCPlayOptions::RepeatDisc, 2, 1, Key::Num4, 2, 5},
+        {CDCPlayOptions::RepeatTrack, 2, 3, Key::Num6, 2, 4},  // the keys still move
     };
     for (const Case& c : cases) {
-        SetRepeat(CDC::RepeatOff);
+        SetRepeat(CDCPlayOptions::RepeatOff);
         GoTo(c.disc, c.track);
         SetRepeat(c.repeat);
         Type({c.key});
@@ -183,7 +183,7 @@ TEST_F(CDCTest, TypedNumbersStayOnTheDiscAndRespectTheDiscCount) {
     EXPECT_EQ(cdc->GetTrackNumber(), 2);
     Type({Key::Enter, Key::Num4, Key::Enter});
     EXPECT_EQ(cdc->GetTrackNumber(), 4);
-    SetRepeat(CDC::RepeatDisc);
+    SetRepeat(CDCPlayOptions::RepeatDisc);
     Type({Key::Enter, Key::Num0, Key::Enter});
     EXPECT_EQ(cdc->GetTrackNumber(), 5);
     Type({Key::Enter, Key::Num9, Key::Enter});
@@ -191,26 +191,26 @@ TEST_F(CDCTest, TypedNumbersStayOnTheDiscAndRespectTheDiscCount) {
     EXPECT_EQ(cdc->GetDiscNumber(), 2);
 
     // Disc entry: Enter, Enter, Enter; "1 2 3" keeps the last two digits: 23 of 4 discs.
-    SetRepeat(CDC::RepeatOff);
+    SetRepeat(CDCPlayOptions::RepeatOff);
     Type({Key::Enter, Key::Enter, Key::Enter, Key::Num1, Key::Num2, Key::Num3, Key::Enter});
     EXPECT_EQ(cdc->GetDiscNumber(), 2);
     Type({Key::Enter, Key::Enter, Key::Enter, Key::Num2, Key::Enter});  // the loaded disc
     EXPECT_EQ(cdc->GetEvents() & CDC::LoadDisc, 0u);
-    SetRepeat(CDC::RepeatAll);
+    SetRepeat(CDCPlayOptions::RepeatAll);
     Type({Key::Enter, Key::Enter, Key::Enter, Key::Num1, Key::Num2, Key::Enter});
     EXPECT_EQ(cdc->GetDiscNumber(), 1);
     EXPECT_FALSE(Generic::TELVA_cancel_lock);
 }
 
 TEST_F(CDCTest, EnterCyclesTheEntryKindsAndAnEmptyDiscAsksForADisc) {
-    const int order[] = {CDC::TrackInput, CDC::TimeInput, CDC::DiscInput, CDC::TrackInput};
+    const int order[] = {CDCEntry::Track, CDCEntry::Time, CDCEntry::Disc, CDCEntry::Track};
     for (int kind : order) {
         Press(Key::Enter);
         EXPECT_EQ(cdc->GetInputKind(), kind);
         EXPECT_TRUE(Generic::TELVA_cancel_lock);
     }
     Press(Key::Cancel);
-    EXPECT_EQ(cdc->GetInputKind(), CDC::NoInput);
+    EXPECT_EQ(cdc->GetInputKind(), CDCEntry::None);
     EXPECT_FALSE(Generic::TELVA_cancel_lock);
 
     fs::create_directories(root / "empty");
@@ -221,9 +221,9 @@ TEST_F(CDCTest, EnterCyclesTheEntryKindsAndAnEmptyDiscAsksForADisc) {
     Type({Key::Enter, Key::Enter, Key::Enter, Key::Num5, Key::Enter});
     EXPECT_EQ(Row(1), L"CD 5 EMPTY");
     Press(Key::Enter);
-    EXPECT_EQ(cdc->GetInputKind(), CDC::DiscInput);
+    EXPECT_EQ(cdc->GetInputKind(), CDCEntry::Disc);
     Press(Key::Enter);
-    EXPECT_EQ(cdc->GetInputKind(), CDC::DiscInput);
+    EXPECT_EQ(cdc->GetInputKind(), CDCEntry::Disc);
     Type({Key::Num1, Key::Enter});
     EXPECT_EQ(Row(1).substr(0, 12), L"CD 1   1/  3");
 }

@@ -16,6 +16,7 @@ public:
     bool selectable = true;
     bool clearOnInputNext = false;
     std::string lastInput;
+    bool hasStation = false;  // plays the simulator's own station
     int backgroundTicks = 0;  // counted, not journaled: every tick has one per mode
 
     bool CanSelect() override { return selectable; }
@@ -54,6 +55,8 @@ public:
     }
     void OnInputAbort() override { Note("OnInputAbort"); }
     void OnRadioMenu() override { Note("OnRadioMenu"); }
+    bool HasOMSIRadioStation() const override { return hasStation; }
+    void SwitchToOMSIRadioStation() override { Note("SwitchToOMSIRadioStation"); }
     ~TestMode() override { Note("deleted"); }
 
     bool IsEntering() const { return input.IsEnabled(); }

@@ -105,6 +105,28 @@ TEST_F(ModeManagerTest, SkippedModesArePassedOver) {
     EXPECT_EQ(Current(), L"A");
 }
 
+// The station goes to the mode that has it, wherever it stands; a mode that refuses to become
+// current still plays it, and without such a mode nothing happens.
+TEST_F(ModeManagerTest, TheSimulatorStationGoesToTheModeThatHasIt) {
+    Build(0);
+    journal.clear();
+    manager->StartOMSIRadioStation();
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(Current(), L"A");
+
+    modes[2]->hasStation = true;
+    manager->StartOMSIRadioStation();
+    EXPECT_EQ(journal, (Journal{"A:OnChangeMode", "C:OnSelectMode", "C:SwitchToOMSIRadioStation"}));
+    EXPECT_EQ(manager->GetCurrentIndex(), 2);
+
+    manager->SetCurrentMode(0);
+    modes[2]->selectable = false;
+    journal.clear();
+    manager->StartOMSIRadioStation();
+    EXPECT_EQ(journal, (Journal{"C:SwitchToOMSIRadioStation"}));
+    EXPECT_EQ(Current(), L"A");
+}
+
 TEST_F(ModeManagerTest, FindsAndVisitsModesInOrder) {
     Build(0);
     EXPECT_EQ(manager->GetModeByName(L"B"), modes[1]);

@@ -65,6 +65,7 @@ protected:
                 this->modes.push_back(new TestMode(name, journal));
                 modes.push_back(this->modes.back());
             }
+            this->modes[1]->hasStation = true;
             this->modes[2]->selectable = false;
             return modes;
         });
@@ -352,6 +353,8 @@ TEST_F(RadioTest, OneRadioPerProcessAndTheStationKey) {
     EXPECT_THROW(Radio([] { return std::vector<RazorOraeClass*>{}; }), std::runtime_error);
     radio->StartOMSIRadioStation();
     EXPECT_EQ(radio->GetModeManager()->GetCurrentIndex(), 1);
+    EXPECT_EQ(journal, (Journal{"CD changer:OnChangeMode", "Internet radio:OnSelectMode",
+                                "Internet radio:SwitchToOMSIRadioStation"}));
     radio->SetStatus(7);
     EXPECT_EQ(radio->GetStatus(), Normal);
 }
