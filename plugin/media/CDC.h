@@ -76,7 +76,8 @@ public:
     bool IsRandom() const { return options.IsRandom(); }
     bool IsIntro() const { return options.IsIntro(); }
     bool IsSeeking() const { return seek.IsWinding(); }
-    bool IsLoading() const { return loader->IsAlive(); }
+    // A load counts until its result is taken, which is held until "LOADING" could be read.
+    bool IsLoading() const { return loader->IsAlive() || Has(LoadFinished); }
     bool IsEmptyDisc() const { return emptyDisc; }
     bool IsTrayOpen() const { return trayOpen; }
     bool IsMenuShown() const { return options.IsShown(); }
@@ -95,6 +96,7 @@ private:
     void DoLoadDisc(libVLCProcess& player);
     void DoEject(libVLCProcess& player);
     void DoLoadFinished();
+    bool LoadingShownLongEnough() const;
     void DoStartTrack(libVLCProcess& player);
     void DoWaitParse(libVLCProcess& player);
     void DoPlayPauseSeekEvents(libVLCProcess& player, PlayerState state);
@@ -120,6 +122,7 @@ private:
 
     std::unique_ptr<CDCPlaylistLoaderThread> loader;
     ClockWrapper blinkClock{1.0f};
+    std::int64_t loadStartedMs = 0;
     CDCEntry entry;
     CDCPlayOptions options;
     std::atomic<std::uint32_t> events{0};

@@ -4,7 +4,7 @@
 #include "media/CDCDisplay.h"
 
 bool CDC::OnKey(KeyCode key) {
-    if (loader->IsAlive()) return true;
+    if (IsLoading()) return true;
     switch (key) {
         case Key::Num1:
             return OnMenuKey();
@@ -123,7 +123,7 @@ void CDC::DoLCDOutput(LCD& lcd) {
     status.emptyDisc = emptyDisc;
     status.loadFailed = loadFailed;
     status.trayOpen = trayOpen;
-    status.loading = loader->IsAlive();
+    status.loading = IsLoading();
     status.loadCount = loader->GetLoadCount();
     status.trackNumber = trackNumber;
     status.trackCount = static_cast<int>(playlist.Count());

@@ -21,7 +21,7 @@ bool CDC::SwitchCD(int number) {
 }
 
 bool CDC::SwitchTrack(int track, bool allowDiscChange) {
-    if (loader->IsAlive()) return false;
+    if (IsLoading()) return false;
     int count = static_cast<int>(playlist.Count());
     if (options.IsRandom()) {
         trackNumber = count > 0 ? Generic::random(1, count + 1) : 1;

@@ -21,7 +21,7 @@ void CDC::OnTimerTick() {
 
     if (Has(LoadDisc)) DoLoadDisc(player);
     if (Has(Eject)) DoEject(player);
-    if (Has(LoadFinished)) DoLoadFinished();
+    if (Has(LoadFinished) && LoadingShownLongEnough()) DoLoadFinished();
     if (Has(StartTrack)) DoStartTrack(player);
     if (Has(WaitParse)) DoWaitParse(player);
     DoPlayPauseSeekEvents(player, state);
@@ -53,7 +53,15 @@ void CDC::DoLoadDisc(libVLCProcess& player) {
     }
     currentCD = Settings::CDs[discNumber - 1];
     loader->SetCD(currentCD);
+    loadStartedMs = ClockWrapper::Now();
     loader->Launch();
+}
+
+// A disc that checks in a few milliseconds would only flash "LOADING"; the display keeps it
+// long enough to be read, as a changer's mechanism would.
+bool CDC::LoadingShownLongEnough() const {
+    constexpr std::int64_t kMinLoadingShownMs = 500;
+    return ClockWrapper::Now() - loadStartedMs >= kMinLoadingShownMs;
 }
 
 void CDC::DoEject(libVLCProcess& player) {
@@ -185,7 +193,7 @@ void CDC::DoPlayPauseSeekEvents(libVLCProcess& player, PlayerState state) {
 }
 
 void CDC::DoTime(libVLCProcess& player) {
-    timeMs = loader->IsAlive() ? 0 : player.GetTime();
+    timeMs = IsLoading() ? 0 : player.GetTime();
     if (timeMs > -1) lastTime = timeMs;
     timeSec = timeMs / 1000;
     // A length the player does not know yet would make the remaining time negative.
