@@ -166,20 +166,22 @@ void ReportRounds(benchmark::State& state, const std::string& name,
 }
 
 // A playing tick (as the plugin's timer runs it: the tick, then the playing flag for the
-// simulator), one query through the player and one raw round trip, taken in turns call by call
-// so that all three meet the same load on a shared machine. Each round's figure is the median
-// of its calls; the counters give the minimum, median and maximum over the rounds, in
-// microseconds, and of each round's tick and query against its raw round trip.
+// simulator), the tick's own question to the player alone ("get_status" and its reply read),
+// a one-value query and a raw round trip, taken in turns call by call so that all of them meet
+// the same load on a shared machine. Each round's figure is the median of its calls; the
+// counters give the minimum, median and maximum over the rounds, in microseconds, and of each
+// round's tick and query against its raw round trip. The tick less its question is the radio's
+// own work (the modes, the panel, the radio logic, the crash check).
 void BM_PlayingTickAgainstRawRoundTrip(benchmark::State& state) {
     Radio* radio = Playing().Get();
     if (!radio || !Generic::process)
         return state.SkipWithError("the demo disc did not start playing");
     EchoChild echo;
     if (!echo.Started()) return state.SkipWithError("the echo child did not start");
-    std::vector<double> tick, query, raw, tickPerRaw, queryPerRaw;
+    std::vector<double> tick, status, query, raw, tickPerRaw, queryPerRaw;
     const std::uint64_t linesBefore = Generic::process->GetLinesWritten();
     bool echoed = true;
-    RoundTimes tickTimes, queryTimes, rawTimes;
+    RoundTimes tickTimes, statusTimes, queryTimes, rawTimes;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             for (int call = 0; call < kCallsPerRound; ++call) {
@@ -187,28 +189,31 @@ void BM_PlayingTickAgainstRawRoundTrip(benchmark::State& state) {
                     radio->TimerTick();
                     benchmark::DoNotOptimize(radio->IsPlaying());
                 });
+                statusTimes.Time([&] { benchmark::DoNotOptimize(Generic::process->Refresh()); });
+                Generic::process->Forget();
                 queryTimes.Time([&] { benchmark::DoNotOptimize(Generic::process->GetState()); });
                 rawTimes.Time([&] { echoed = echo.RoundTrip() && echoed; });
             }
             tick.push_back(tickTimes.TakeMedian());
+            status.push_back(statusTimes.TakeMedian());
             query.push_back(queryTimes.TakeMedian());
             raw.push_back(rawTimes.TakeMedian());
             tickPerRaw.push_back(tick.back() / raw.back());
             queryPerRaw.push_back(query.back() / raw.back());
         }
     }
-    const std::uint64_t ticks = std::uint64_t(kRounds) * kCallsPerRound;
     if (!echoed) return state.SkipWithError("the echo child stopped answering");
     if (!radio->IsPlaying()) return state.SkipWithError("the disc stopped playing");
     ReportRounds(state, "tick_us", tick);
+    ReportRounds(state, "status_us", status);
     ReportRounds(state, "query_us", query);
     ReportRounds(state, "raw_us", raw);
     ReportRounds(state, "tick_per_raw", tickPerRaw);
     ReportRounds(state, "query_per_raw", queryPerRaw);
-    // Each query between the ticks is one line.
-    state.counters["lines_per_tick"] = double(Generic::process->GetLinesWritten() - linesBefore -
-                                              std::uint64_t(kRounds) * kCallsPerRound) /
-                                       double(ticks);
+    // The calls between the ticks send one line each.
+    const double calls = double(kRounds) * kCallsPerRound;
+    state.counters["lines_per_tick"] =
+        double(Generic::process->GetLinesWritten() - linesBefore) / calls - 2;
 }
 BENCHMARK(BM_PlayingTickAgainstRawRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 
