@@ -3,8 +3,15 @@
 // query through the player and one raw round trip of a line through two pipes between two
 // processes, the floor of any question to another process.
 // Run under scripts/with-audio.sh after a build (it uses build/sim's player and demo discs).
+//
+// The benchmark, the player and the echo child all run on the one processor the benchmark
+// starts on. Across processors a wake-up costs what the machine makes it cost: on a virtual
+// machine a sleeping processor takes tens of microseconds to wake, for either pair of
+// processes at random, and that would be the whole figure. On one processor each round trip
+// is the two processes' own work and two switches between them, the same for all.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -173,6 +180,12 @@ void ReportRounds(benchmark::State& state, const std::string& name,
 // round's tick and query against its raw round trip. The tick less its question is the radio's
 // own work (the modes, the panel, the radio logic, the crash check).
 void BM_PlayingTickAgainstRawRoundTrip(benchmark::State& state) {
+    // Before the player and the echo child start: they inherit it.
+    cpu_set_t here;
+    CPU_ZERO(&here);
+    CPU_SET(sched_getcpu(), &here);
+    if (sched_setaffinity(0, sizeof here, &here) != 0)
+        return state.SkipWithError("could not keep to one processor");
     Radio* radio = Playing().Get();
     if (!radio || !Generic::process)
         return state.SkipWithError("the demo disc did not start playing");
