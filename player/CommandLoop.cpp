@@ -1,7 +1,9 @@
 #include "CommandLoop.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "CommandLine.h"
 #include "MediaEngine.h"
@@ -71,8 +73,9 @@ bool CommandLoop::Handle(std::string_view line) {
     return true;
 }
 
-void CommandLoop::Reply(const std::string& line) {
-    replies_ << line << '\n';
+void CommandLoop::Reply(std::string line) {
+    line += '\n';
+    replies_.write(line.data(), static_cast<std::streamsize>(line.size()));
     replies_.flush();
 }
 
@@ -179,12 +182,18 @@ void CommandLoop::Track(const std::string& argument) {
 // ones libVLC last reported (its time events come many times a second), so the answer never
 // waits for libVLC's player.
 void CommandLoop::Status(const std::string&) {
-    replies_ << engine_.GetState() << ' ' << engine_.GetParsedStatus() << ' ' << engine_.IsParsed()
-             << ' ' << engine_.IsError() << ' ' << engine_.IsEnded() << ' '
-             << engine_.IsInfoChanged() << ' ' << engine_.GetReportedTime() << ' '
-             << engine_.GetDuration() << ' ' << engine_.GetReportedAudioTrack() << ' '
-             << engine_.GetVolume() << '\n';
-    replies_.flush();
+    const long long values[] = {
+        engine_.GetState(),        engine_.GetParsedStatus(), engine_.IsParsed(),
+        engine_.IsError(),         engine_.IsEnded(),         engine_.IsInfoChanged(),
+        engine_.GetReportedTime(), engine_.GetDuration(),     engine_.GetReportedAudioTrack(),
+        engine_.GetVolume()};
+    std::string line;
+    line.reserve(std::size(values) * 8);
+    for (long long value : values) {
+        if (!line.empty()) line += ' ';
+        line += std::to_string(value);
+    }
+    Reply(std::move(line));
 }
 
 void CommandLoop::LibVlcVersion(const std::string&) { Reply(MediaEngine::LibVlcVersion()); }

@@ -37,7 +37,8 @@ private:
     };
     static const Command kCommands[];
 
-    void Reply(const std::string& line);
+    // One line and its LF in one piece, flushed.
+    void Reply(std::string line);
     void Reply(long long value) { Reply(std::to_string(value)); }
 
     void SetPathOpt(const std::string& argument);

@@ -7,7 +7,8 @@
 // change from a library, so the writing thread blocks SIGPIPE only for the duration of its
 // write() and, when that write produced one, takes it off the thread's pending set with a
 // zero-timeout sigtimedwait before the old mask comes back. write() still reports EPIPE, which
-// is all we need. A SIGPIPE that was already pending before our write is left alone.
+// is all we need. A SIGPIPE that was already pending before our write is left alone (one can
+// only be pending while the thread blocks it, so the pending set is asked only then).
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -65,11 +66,13 @@ public:
     SigpipeBlock() {
         sigemptyset(&pipeSet_);
         sigaddset(&pipeSet_, SIGPIPE);
-        sigset_t pending;
-        sigemptyset(&pending);
-        sigpending(&pending);
-        wasPending_ = sigismember(&pending, SIGPIPE) == 1;
         pthread_sigmask(SIG_BLOCK, &pipeSet_, &oldMask_);
+        if (sigismember(&oldMask_, SIGPIPE) == 1) {
+            sigset_t pending;
+            sigemptyset(&pending);
+            sigpending(&pending);
+            wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+        }
     }
     ~SigpipeBlock() {
         if (raised_ && !wasPending_) {
@@ -88,14 +91,16 @@ private:
     bool raised_ = false;
 };
 
-// Waits for `events` on `fd` until the deadline; true when they came.
-IoResult WaitFor(int fd, short events, Clock::time_point deadline) {
+// Waits for `events` on `fd`, first for `waitMs` (the caller knows what is left), after an
+// interruption until the deadline; Done when they came.
+IoResult WaitFor(int fd, short events, Clock::time_point deadline, int waitMs) {
     for (;;) {
         pollfd entry{fd, events, 0};
-        int ready = ::poll(&entry, 1, MillisecondsLeft(deadline));
+        int ready = ::poll(&entry, 1, waitMs);
         if (ready > 0) return IoResult::Done;
         if (ready == 0) return IoResult::TimedOut;
         if (errno != EINTR) return IoResult::Failed;
+        waitMs = MillisecondsLeft(deadline);
     }
 }
 
@@ -199,21 +204,25 @@ ChildProcess::~ChildProcess() {
 IoResult ChildProcess::Write(std::string_view data, int timeoutMs) {
     const int fd = native_->inputFd;
     if (fd < 0) return IoResult::Failed;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The pipe has room nearly always: the wait comes only when it is full.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!data.empty()) {
-        IoResult ready = WaitFor(fd, POLLOUT, deadline);
-        if (ready != IoResult::Done) return ready;
         ssize_t written;
+        int error = 0;
         {
             SigpipeBlock block;
             written = ::write(fd, data.data(), data.size());
-            if (written < 0 && errno == EPIPE) block.Raised();
+            if (written < 0) error = errno;
+            if (error == EPIPE) block.Raised();
         }
         if (written > 0) {
             data.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno == EPIPE) {
+        } else if (error == EPIPE) {
             return IoResult::Ended;
-        } else if (written < 0 && errno != EAGAIN && errno != EINTR) {
+        } else if (error == EAGAIN) {
+            IoResult ready = WaitFor(fd, POLLOUT, deadline, MillisecondsLeft(deadline));
+            if (ready != IoResult::Done) return ready;
+        } else if (error != EINTR) {
             return IoResult::Failed;
         }
     }
@@ -225,9 +234,9 @@ IoResult ChildProcess::Read(Channel channel, char* buffer, std::size_t capacity,
     got = 0;
     const int fd = channel == Channel::Output ? native_->outputFd : native_->errorFd;
     if (fd < 0) return IoResult::Failed;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        IoResult ready = WaitFor(fd, POLLIN, deadline);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (int waitMs = timeoutMs;; waitMs = MillisecondsLeft(deadline)) {
+        IoResult ready = WaitFor(fd, POLLIN, deadline, waitMs);
         if (ready != IoResult::Done) return ready;
         ssize_t count = ::read(fd, buffer, capacity);
         if (count > 0) {

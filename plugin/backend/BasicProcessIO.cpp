@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include "backend/ChildStreamBuf.h"
 #include "host/Log.h"
@@ -20,6 +21,7 @@ bool BasicProcessIO::Spawn(const std::wstring& path) {
     Log() << L"Spawning " << path;
     Cleanup();
     gone_ = false;
+    heardSinceLook_ = false;
     lineEndPending_ = false;
     answered_ = false;
     int error = 0;
@@ -51,14 +53,12 @@ void BasicProcessIO::ReadRepliesFrom(std::streambuf& replies) {
 void BasicProcessIO::WriteLine(const std::string& text) {
     if (!output_ || gone_) return;
     ++linesWritten_;
-    *output_ << text << '\n';
-    output_->flush();
+    // Past the stream's formatting: what a flushed `<< text << '\n'` would do, for less.
+    if (output_->good() && !outputBuf_->SendLine(text)) output_->setstate(std::ios::badbit);
 }
 
 BasicProcessIO::ReadWindow::ReadWindow(BasicProcessIO& io) : io_(io) {
-    if (io_.inputBuf_)
-        io_.inputBuf_->ArmDeadline(ChildStreamBuf::Clock::now() +
-                                   std::chrono::milliseconds(io_.ReadTimeoutMs()));
+    if (io_.inputBuf_) io_.inputBuf_->ArmDeadline(io_.ReadTimeoutMs());
 }
 
 BasicProcessIO::ReadWindow::~ReadWindow() {
@@ -161,6 +161,7 @@ bool BasicProcessIO::ReadAvailable() {
         OnChildGone("closed its output");
         return false;
     }
+    if (std::exchange(heardSinceLook_, false)) return true;
     return child_->IsRunning();
 }
 

@@ -63,6 +63,8 @@ public:
 
     // True while the child can still be talked to; false once it has ended, its channel has
     // broken, or it missed a reply. Replies read from a buffer are available until they fail.
+    // A child that has sent something since the last call was running then: the system is
+    // asked again only on the call after (a tick that has just had its answer costs nothing).
     bool ReadAvailable();
     // Closes the streams and lets go of the child: it reads end of input and is reaped in the
     // background once it ends.
@@ -101,6 +103,7 @@ private:
         return answered_ || timeoutSet_ ? replyTimeoutMs_ : kStartupReplyTimeoutMs;
     }
     bool gone_ = false;
+    bool heardSinceLook_ = false;  // the child has sent something since ReadAvailable asked
     bool lineEndPending_ = false;  // a formatted read left the rest of its line unread
     std::unique_ptr<platform::ChildProcess> child_;
     std::unique_ptr<ChildStreamBuf> outputBuf_, inputBuf_, errorBuf_;

@@ -4,25 +4,31 @@
 
 using platform::IoResult;
 
-int ChildStreamBuf::MillisecondsLeft(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+int ChildStreamBuf::WaitMilliseconds() {
+    // Outside an armed read (a caller using the stream itself) each wait gets the full time.
+    if (armedMs_ < 0) return owner_.ReadTimeoutMs();
+    if (deadline_ == Clock::time_point{}) {
+        deadline_ = Clock::now() + std::chrono::milliseconds(armedMs_);
+        return armedMs_;
+    }
+    // Checked before reading: a child that floods us must not stretch the deadline.
+    auto now = Clock::now();
+    if (now >= deadline_) return -1;
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now).count());
 }
 
 ChildStreamBuf::int_type ChildStreamBuf::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (ended_ || role_ == Role::Output || owner_.gone_) return traits_type::eof();
-    // Outside an armed read (a caller using the stream itself) each wait gets the full time.
-    Clock::time_point deadline = deadline_;
-    if (deadline == Clock::time_point{})
-        deadline = Clock::now() + std::chrono::milliseconds(owner_.ReadTimeoutMs());
-    // Checked before reading: a child that floods us must not stretch the deadline.
-    if (Clock::now() >= deadline) return TimedOut();
+    const int waitMs = WaitMilliseconds();
+    if (waitMs < 0) return TimedOut();
     auto channel = role_ == Role::Input ? platform::ChildProcess::Channel::Output
                                         : platform::ChildProcess::Channel::Error;
     std::size_t got = 0;
-    switch (child_.Read(channel, readBuffer_, kReadChunk, got, MillisecondsLeft(deadline))) {
+    switch (child_.Read(channel, readBuffer_, kReadChunk, got, waitMs)) {
         case IoResult::Done:
+            if (role_ == Role::Input) owner_.heardSinceLook_ = true;
             setg(readBuffer_, readBuffer_, readBuffer_ + got);
             return traits_type::to_int_type(*gptr());
         case IoResult::TimedOut:
@@ -53,6 +59,13 @@ std::streamsize ChildStreamBuf::xsputn(const char* data, std::streamsize count) 
     pendingWrite_.append(data, static_cast<std::size_t>(count));
     if (pendingWrite_.size() >= kMaxPendingWrite && sync() != 0) return 0;
     return count;
+}
+
+bool ChildStreamBuf::SendLine(std::string_view text) {
+    if (role_ != Role::Output || ended_) return false;
+    pendingWrite_.append(text);
+    pendingWrite_.push_back('\n');
+    return sync() == 0;
 }
 
 int ChildStreamBuf::sync() {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "platform/process.h"
 
@@ -17,9 +18,16 @@ public:
     ChildStreamBuf(BasicProcessIO& owner, platform::ChildProcess& child, Role role)
         : owner_(owner), child_(child), role_(role) {}
 
-    // Bounds every wait until DisarmDeadline, whatever arrives meanwhile.
-    void ArmDeadline(Clock::time_point deadline) { deadline_ = deadline; }
-    void DisarmDeadline() { deadline_ = Clock::time_point{}; }
+    // Bounds every wait until DisarmDeadline, whatever arrives meanwhile, to `milliseconds`
+    // from the first wait (a read served from the buffer does not read the clock).
+    void ArmDeadline(int milliseconds) {
+        armedMs_ = milliseconds;
+        deadline_ = Clock::time_point{};
+    }
+    void DisarmDeadline() { armedMs_ = -1; }
+    // The text and LF handed to the child in one piece, after anything still pending; false
+    // when it could not be written.
+    bool SendLine(std::string_view text);
     // End of data seen, or the channel failed.
     bool Ended() const { return ended_; }
 
@@ -30,7 +38,8 @@ protected:
     int sync() override;
 
 private:
-    static int MillisecondsLeft(Clock::time_point deadline);
+    // How long this read may wait; negative when the armed deadline has passed.
+    int WaitMilliseconds();
     int_type TimedOut();
 
     static constexpr std::size_t kReadChunk = 4096;
@@ -39,7 +48,8 @@ private:
     BasicProcessIO& owner_;
     platform::ChildProcess& child_;
     Role role_;
-    Clock::time_point deadline_{};
+    int armedMs_ = -1;              // the armed time, -1 when none is armed
+    Clock::time_point deadline_{};  // set by the armed read's first wait
     bool ended_ = false;
     char readBuffer_[kReadChunk];
     std::string pendingWrite_;

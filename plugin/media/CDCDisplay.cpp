@@ -9,7 +9,7 @@ namespace {
 std::wstring Widen(const std::string& digits) { return {digits.begin(), digits.end()}; }
 
 std::wstring Number(int value, std::size_t width) {
-    return AlignRight(std::to_wstring(value), width);
+    return AlignRight(Widen(std::to_string(value)), width);
 }
 
 std::wstring TrackPart(const CDCStatus& s) {
@@ -46,8 +46,8 @@ std::wstring TimeEntryField(const std::string& typed) {
 }
 
 std::wstring TimeField(bool remaining, int minutes, int seconds) {
-    std::wstring minuteText = (remaining ? L"-" : L"") + std::to_wstring(minutes);
-    return AlignRight(minuteText, 4) + L":" + AlignRight(std::to_wstring(seconds), 2, L'0');
+    std::wstring minuteText = (remaining ? L"-" : L"") + Widen(std::to_string(minutes));
+    return AlignRight(minuteText, 4) + L":" + AlignRight(Widen(std::to_string(seconds)), 2, L'0');
 }
 
 std::wstring StatusRow(const CDCStatus& s) {

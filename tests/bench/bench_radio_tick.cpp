@@ -3,15 +3,27 @@
 // query through the player and one raw round trip of a line through two pipes between two
 // processes, the floor of any question to another process.
 // Run under scripts/with-audio.sh after a build (it uses build/sim's player and demo discs).
+//
+// The benchmark, the player and the echo child all run on the one processor the benchmark
+// starts on. Across processors a wake-up costs what the machine makes it cost: on a virtual
+// machine a sleeping processor takes tens of microseconds to wake, for either pair of
+// processes at random, and that would be the whole figure. On one processor each round trip
+// is the two processes' own work and two switches between them, the same for all.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "SpreadFigures.h"
 #include "backend/libVLCProcess.h"
 #include "config/Settings.h"
 #include "host/Globals.h"
@@ -75,63 +87,148 @@ PlayingRadio& Playing() {
     return radio;
 }
 
-void BM_RadioTickWhilePlaying(benchmark::State& state) {
-    Radio* radio = Playing().Get();
-    if (!radio) {
-        state.SkipWithError("the demo disc did not start playing");
-        return;
-    }
-    // As the plugin's timer does: the tick, then the playing flag for the simulator.
-    std::uint64_t before = Generic::process->GetLinesWritten();
-    for (auto _ : state) {
-        radio->TimerTick();
-        benchmark::DoNotOptimize(radio->IsPlaying());
-    }
-    state.counters["lines to the player per tick"] = benchmark::Counter(
-        double(Generic::process->GetLinesWritten() - before) / double(state.iterations()));
-}
-BENCHMARK(BM_RadioTickWhilePlaying)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// A child that answers every line with one reply line as long as the player's status line: the
+// plainest question and answer between two processes, one line each way over two pipes made
+// as the player's are, with blocking reads and no time-out (the floor, not a client).
+class EchoChild {
+public:
+    static constexpr char kQuestion[] = "get_status\n";
+    static constexpr char kReply[] = "3 4 1 0 0 0 1234 12000 0 100\n";
 
-void BM_OneQueryRoundTrip(benchmark::State& state) {
-    if (!Playing().Get() || !Generic::process) {
-        state.SkipWithError("the demo disc did not start playing");
-        return;
+    EchoChild() {
+        int toChild[2], fromChild[2];
+        if (pipe2(toChild, O_CLOEXEC) != 0) return;
+        if (pipe2(fromChild, O_CLOEXEC) != 0) {
+            close(toChild[0]);
+            close(toChild[1]);
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(toChild[1]);
+            close(fromChild[0]);
+            Serve(toChild[0], fromChild[1]);
+        }
+        close(toChild[0]);
+        close(fromChild[1]);
+        toChild_ = toChild[1];
+        fromChild_ = fromChild[0];
     }
-    for (auto _ : state) benchmark::DoNotOptimize(Generic::process->GetState());
-}
-BENCHMARK(BM_OneQueryRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+    ~EchoChild() {
+        if (toChild_ >= 0) close(toChild_);
+        if (fromChild_ >= 0) close(fromChild_);
+        if (pid_ > 0) waitpid(pid_, nullptr, 0);
+    }
+    bool Started() const { return pid_ > 0; }
+    bool RoundTrip() {
+        if (write(toChild_, kQuestion, sizeof kQuestion - 1) != sizeof kQuestion - 1) return false;
+        char reply[64];
+        for (ssize_t n; (n = read(fromChild_, reply, sizeof reply)) > 0;)
+            if (reply[n - 1] == '\n') return true;
+        return false;
+    }
 
-// A child that echoes every line it reads: the plainest question and answer between two
-// processes, one line out and one line back.
-void BM_RawPipeRoundTrip(benchmark::State& state) {
-    int toChild[2], fromChild[2];
-    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return state.SkipWithError("pipe");
-    const pid_t child = fork();
-    if (child == 0) {
-        close(toChild[1]);
-        close(fromChild[0]);
+private:
+    [[noreturn]] static void Serve(int in, int out) {
         char buffer[64];
-        for (ssize_t got; (got = read(toChild[0], buffer, sizeof buffer)) > 0;)
-            if (write(fromChild[1], buffer, static_cast<std::size_t>(got)) != got) break;
+        for (ssize_t got; (got = read(in, buffer, sizeof buffer)) > 0;) {
+            if (buffer[got - 1] != '\n') continue;
+            if (write(out, kReply, sizeof kReply - 1) != sizeof kReply - 1) break;
+        }
         _exit(0);
     }
-    close(toChild[0]);
-    close(fromChild[1]);
-    const char line[] = "get_state\n";
-    char reply[64];
+
+    pid_t pid_ = -1;
+    int toChild_ = -1, fromChild_ = -1;
+};
+
+using Clock = std::chrono::steady_clock;
+constexpr int kRounds = 20;
+constexpr int kCallsPerRound = 1000;
+
+// Times each call alone; the median of a round's calls, in microseconds.
+class RoundTimes {
+public:
+    template <typename Call>
+    void Time(Call&& call) {
+        const auto start = Clock::now();
+        call();
+        micros_.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    double TakeMedian() {
+        const double median = Median(std::move(micros_));
+        micros_.clear();
+        return median;
+    }
+
+private:
+    std::vector<double> micros_;
+};
+
+void ReportRounds(benchmark::State& state, const std::string& name,
+                  const std::vector<double>& values) {
+    state.counters[name + "_min"] = *std::min_element(values.begin(), values.end());
+    state.counters[name + "_median"] = Median(values);
+    state.counters[name + "_max"] = *std::max_element(values.begin(), values.end());
+}
+
+// A playing tick (as the plugin's timer runs it: the tick, then the playing flag for the
+// simulator), the tick's own question to the player alone ("get_status" and its reply read),
+// a one-value query and a raw round trip, taken in turns call by call so that all of them meet
+// the same load on a shared machine. Each round's figure is the median of its calls; the
+// counters give the minimum, median and maximum over the rounds, in microseconds, and of each
+// round's tick and query against its raw round trip. The tick less its question is the radio's
+// own work (the modes, the panel, the radio logic, the crash check).
+void BM_PlayingTickAgainstRawRoundTrip(benchmark::State& state) {
+    // Before the player and the echo child start: they inherit it.
+    cpu_set_t here;
+    CPU_ZERO(&here);
+    CPU_SET(sched_getcpu(), &here);
+    if (sched_setaffinity(0, sizeof here, &here) != 0)
+        return state.SkipWithError("could not keep to one processor");
+    Radio* radio = Playing().Get();
+    if (!radio || !Generic::process)
+        return state.SkipWithError("the demo disc did not start playing");
+    EchoChild echo;
+    if (!echo.Started()) return state.SkipWithError("the echo child did not start");
+    std::vector<double> tick, status, query, raw, tickPerRaw, queryPerRaw;
+    const std::uint64_t linesBefore = Generic::process->GetLinesWritten();
+    bool echoed = true;
+    RoundTimes tickTimes, statusTimes, queryTimes, rawTimes;
     for (auto _ : state) {
-        if (write(toChild[1], line, sizeof line - 1) != sizeof line - 1) break;
-        for (std::size_t got = 0; got < sizeof line - 1;) {
-            const ssize_t n = read(fromChild[0], reply, sizeof reply);
-            if (n <= 0) return state.SkipWithError("the echo child ended");
-            got += static_cast<std::size_t>(n);
+        for (int round = 0; round < kRounds; ++round) {
+            for (int call = 0; call < kCallsPerRound; ++call) {
+                tickTimes.Time([&] {
+                    radio->TimerTick();
+                    benchmark::DoNotOptimize(radio->IsPlaying());
+                });
+                statusTimes.Time([&] { benchmark::DoNotOptimize(Generic::process->Refresh()); });
+                Generic::process->Forget();
+                queryTimes.Time([&] { benchmark::DoNotOptimize(Generic::process->GetState()); });
+                rawTimes.Time([&] { echoed = echo.RoundTrip() && echoed; });
+            }
+            tick.push_back(tickTimes.TakeMedian());
+            status.push_back(statusTimes.TakeMedian());
+            query.push_back(queryTimes.TakeMedian());
+            raw.push_back(rawTimes.TakeMedian());
+            tickPerRaw.push_back(tick.back() / raw.back());
+            queryPerRaw.push_back(query.back() / raw.back());
         }
     }
-    close(toChild[1]);
-    close(fromChild[0]);
-    waitpid(child, nullptr, 0);
+    if (!echoed) return state.SkipWithError("the echo child stopped answering");
+    if (!radio->IsPlaying()) return state.SkipWithError("the disc stopped playing");
+    ReportRounds(state, "tick_us", tick);
+    ReportRounds(state, "status_us", status);
+    ReportRounds(state, "query_us", query);
+    ReportRounds(state, "raw_us", raw);
+    ReportRounds(state, "tick_per_raw", tickPerRaw);
+    ReportRounds(state, "query_per_raw", queryPerRaw);
+    // The calls between the ticks send one line each.
+    const double calls = double(kRounds) * kCallsPerRound;
+    state.counters["lines_per_tick"] =
+        double(Generic::process->GetLinesWritten() - linesBefore) / calls - 2;
 }
-BENCHMARK(BM_RawPipeRoundTrip)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_PlayingTickAgainstRawRoundTrip)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
