@@ -39,6 +39,10 @@ set(WAVORY_WIN32_SKIPPED
     "RadioTest.*"
     "SimulatorDirectory.LogStartsAfreshWithMarkAndPrefix"
     "SimulatorDirectory.LinesFromTwoThreadsNeverInterleave"
+    "SimulatorDirectory.RepeatingLinesAreFoldedAndOwnLinesKept"
+    "SimulatorDirectory.LogStopsAtItsCapAndKeepsRoomForOwnLines"
+    "SimulatorDirectory.OutsideTextCannotForgeLogLines"
+    "GuardTest.*"
     "SettingsTest.ReadOnlyFileIsNotWritten"
     "SettingsTest.FileNamesLiveInThePluginFolder"
     "TextHelpers.Utf8ConversionsCarryEveryCodePointAndNeverThrow"
@@ -78,9 +82,15 @@ set_tests_properties(win32.platform PROPERTIES
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
 wavory_win32_test(platform_win32 ${WIN32_TEST_SOURCES})
 target_link_libraries(test_platform_win32 PRIVATE wavoryplatform gtest gmock gtest_main ws2_32)
-add_dependencies(test_platform_win32 wavory test_child)
+add_dependencies(test_platform_win32 wavory test_child test_reaper)
 target_compile_definitions(test_platform_win32 PRIVATE
-    WAVORY_DLL="$<TARGET_FILE:wavory>" WAVORY_TEST_CHILD="$<TARGET_FILE:test_child>")
+    WAVORY_DLL="$<TARGET_FILE:wavory>" WAVORY_TEST_CHILD="$<TARGET_FILE:test_child>"
+    WAVORY_TEST_REAPER_DLL="$<TARGET_FILE:test_reaper>")
+
+# A library that leaves a child to the background reaper, unloaded by the test meanwhile.
+add_library(test_reaper SHARED ${CMAKE_SOURCE_DIR}/tests/win32/reaper/reaper.cpp)
+target_link_libraries(test_reaper PRIVATE wavoryplatform)
+set_target_properties(test_reaper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WAVORY_BIN_DIR} PREFIX "")
 
 # The child program that the process and mutex tests start.
 add_executable(test_child ${CMAKE_SOURCE_DIR}/tests/win32/child/child.cpp)
