@@ -2,6 +2,7 @@
 // from a script. Run it in a simulator directory (options.cfg, plugins/).
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -21,11 +22,23 @@ void Usage() {
                  "Run in a simulator directory holding options.cfg and plugins/.\n");
 }
 
+bool IsPlainFile(const std::string& path) {
+    try {
+        std::error_code error;
+        return std::filesystem::is_regular_file(std::filesystem::path(path), error);
+    } catch (...) {
+        return false;  // a name the system cannot take
+    }
+}
+
 bool ReadScript(const std::string& source, std::string& text) {
     std::ostringstream buffer;
     if (source == "-") {
         buffer << std::cin.rdbuf();
     } else {
+        // Only a file: a device (on Windows "aux.txt" names the AUX port) or a pipe could hold
+        // the read forever.
+        if (!IsPlainFile(source)) return false;
         std::ifstream in(source, std::ios::binary);
         if (!in) return false;
         buffer << in.rdbuf();
@@ -54,7 +67,7 @@ int main(int argc, char** argv) {
     if (scriptSource) {
         std::string text;
         if (!ReadScript(scriptSource, text)) {
-            std::fprintf(stderr, "cannot read script %s\n", scriptSource);
+            std::fprintf(stderr, "cannot read script %s: not a readable file\n", scriptSource);
             return 2;
         }
         if (auto error = ParseScript(text, commands)) {

@@ -17,6 +17,7 @@ file(GLOB PLAYER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/player/*.cpp)
 list(FILTER PLAYER_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(playercore STATIC ${PLAYER_SOURCES})
 target_include_directories(playercore PUBLIC ${CMAKE_SOURCE_DIR}/player)
+# The protocol's numbers (backend/PlayerState.h) are declared once, beside the client.
 target_include_directories(playercore PRIVATE ${CMAKE_SOURCE_DIR}/plugin/backend)
 target_link_libraries(playercore PUBLIC wavoryplatform libvlc Threads::Threads)
 

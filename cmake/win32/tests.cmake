@@ -75,9 +75,15 @@ set_tests_properties(win32.platform PROPERTIES
 file(GLOB WIN32_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win32/*.cpp)
 wavory_win32_test(platform_win32 ${WIN32_TEST_SOURCES})
 target_link_libraries(test_platform_win32 PRIVATE wavoryplatform gtest gmock gtest_main ws2_32)
-add_dependencies(test_platform_win32 wavory test_child)
+add_dependencies(test_platform_win32 wavory test_child test_reaper)
 target_compile_definitions(test_platform_win32 PRIVATE
-    WAVORY_DLL="$<TARGET_FILE:wavory>" WAVORY_TEST_CHILD="$<TARGET_FILE:test_child>")
+    WAVORY_DLL="$<TARGET_FILE:wavory>" WAVORY_TEST_CHILD="$<TARGET_FILE:test_child>"
+    WAVORY_TEST_REAPER_DLL="$<TARGET_FILE:test_reaper>")
+
+# A library that leaves a child to the background reaper, unloaded by the test meanwhile.
+add_library(test_reaper SHARED ${CMAKE_SOURCE_DIR}/tests/win32/reaper/reaper.cpp)
+target_link_libraries(test_reaper PRIVATE wavoryplatform)
+set_target_properties(test_reaper PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${WAVORY_BIN_DIR} PREFIX "")
 
 # The child program that the process and mutex tests start.
 add_executable(test_child ${CMAKE_SOURCE_DIR}/tests/win32/child/child.cpp)
@@ -125,13 +131,18 @@ add_test(NAME win32.player COMMAND sh -c "test -x \"$0\" || { echo \"$0 is missi
 set_tests_properties(win32.player PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900 ENVIRONMENT
     "${WAVORY_WINE_ENV};WAVORY_TEST_PLAYER=${WAVORY_WINE_PLAYER};WAVORY_TEST_PLAYER_DRIVE=Z:;GTEST_FILTER=-${WAVORY_WIN32_PLAYER_FILTER}")
 
+# The scenarios' helper that waits for a text on the clipboard.
+add_executable(clipboard_read ${CMAKE_SOURCE_DIR}/tests/netradio/tools/clipboard_read.cpp)
+target_link_libraries(clipboard_read PRIVATE wavoryplatform)
+set_target_properties(clipboard_read PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+
 # Whole-system scenarios with the real player, libVLC and sound: the Linux scripts and their
 # scenario files, run with the Windows stand-in and package (WAVORY_E2E_WINE in tests/e2e/lib.sh).
-# Off by default: under Wine a track starts later than on Linux, and the CD changer scenario's
-# shortest stretch of one tone is then at times too short to be told, so it does not hold on
-# every run (-DWAVORY_WIN32_E2E=cdc runs it).
-set(WAVORY_WIN32_E2E "" CACHE STRING "Whole-system scenarios with sound to run under Wine (e.g. cdc)")
-foreach(name ${WAVORY_WIN32_E2E})
+# The CD changer runs by default. Not yet: the internet radio (netradio), whose clipboard check
+# reads the X clipboard with a Linux helper, which Wine's clipboard under the null display
+# driver never reaches; the settings page's scenarios (settings_dialog), not yet tried under Wine.
+set(WAVORY_WIN32_SCENARIOS "cdc" CACHE STRING "Whole-system scenarios with sound to run under Wine")
+foreach(name ${WAVORY_WIN32_SCENARIOS})
     add_test(NAME win32.e2e.${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/${name}.sh)
     set_tests_properties(win32.e2e.${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 600
         ENVIRONMENT "${WAVORY_WINE_ENV};WAVORY_E2E_WINE=1")

@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "native.h"
 #include "sockets.h"
@@ -46,21 +45,18 @@ std::vector<std::string> ReverseNames(const std::string& name) {
 
 std::vector<std::string> LookupHostNamesBehind(const std::string& name, int timeoutMs) {
     auto lookup = std::make_shared<Lookup>();
-    try {
-        std::thread([lookup, name] {
-            std::vector<std::string> names;
-            try {
-                names = ReverseNames(name);
-            } catch (...) {
-            }
-            std::lock_guard<std::mutex> lock(lookup->mutex);
-            lookup->names = std::move(names);
-            lookup->finished = true;
-            lookup->done.notify_all();
-        }).detach();
-    } catch (...) {
-        return {};
-    }
+    bool started = native::StartDetached([lookup, name] {
+        std::vector<std::string> names;
+        try {
+            names = ReverseNames(name);
+        } catch (...) {
+        }
+        std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->names = std::move(names);
+        lookup->finished = true;
+        lookup->done.notify_all();
+    });
+    if (!started) return {};
     std::unique_lock<std::mutex> lock(lookup->mutex);
     if (!lookup->done.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)),
                                [&] { return lookup->finished; }))

@@ -2,6 +2,7 @@
 // definition in posix/ and one in win32/.
 #pragma once
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ MediaPresenceProbe DiscProbe();
 // Readies the system's sockets and resolver for this process (once); false when they
 // cannot be had.
 bool StartSockets();
+
+// Runs `work` on a thread of its own that nobody joins; false when no thread could be had.
+// The module holding this code stays loaded until `work` has returned, so a host that unloads
+// the library meanwhile (the plugin) does not pull the code from under the thread.
+bool StartDetached(std::function<void()> work);
 
 // The characters of the code page's bytes 0x80 to 0xFF; U+FFFD where it leaves one undefined.
 std::array<wchar_t, 128> CodePageUpperHalf();

@@ -5,8 +5,8 @@
 #include "platform/process.h"
 
 #include <atomic>
-#include <thread>
 
+#include "../common/native.h"
 #include "win32.h"
 
 namespace platform {
@@ -86,9 +86,7 @@ void ReapInBackground(HANDLE process, int graceMs) {
         }
         CloseHandle(process);
     };
-    try {
-        std::thread(reap).detach();
-    } catch (...) {
+    if (!native::StartDetached(reap)) {
         TerminateProcess(process, 1);
         CloseHandle(process);
     }

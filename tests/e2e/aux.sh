@@ -17,7 +17,7 @@ sox -n -r 44100 -c 2 "$work/tone.wav" synth 14 sine 660
 paplay -d aux "$work/tone.wav" &
 timeout 9 parec -d radio.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=50 > "$work/heard.raw" &
 recorder=$!
-run_scenario "$dir" "$SCENARIOS/aux.txt"
+run_scenario "$dir" "$SCENARIOS/aux_capture.txt"
 wait "$recorder" || true
 read -r seconds frequency < <(python3 "$(dirname "$0")/tone.py" "$work/heard.raw")
 echo "heard ${seconds}s of tone at ${frequency} Hz"

@@ -11,7 +11,7 @@ pactl info >/dev/null 2>&1 || fail "needs the PulseAudio server of scripts/with-
 
 work="$(mktemp -d /tmp/wavory-demo-aux.XXXXXX)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-cat > "$work/aux.txt" <<'SCRIPT'
+cat > "$work/aux_demo.txt" <<'SCRIPT'
 load-map
 expect-row-match 1 "CD 1 .*[0-9]:[0-9]{2}" within 10000
 key F3
@@ -25,7 +25,7 @@ SCRIPT
 timeout 60 parec -d radio.monitor --format=s16le --rate=44100 --channels=2 --latency-msec=50 \
     > "$work/heard.raw" &
 recorder=$!
-WAVORY_SKIP_INSTALL=1 JOBS=1 "$SOURCE_DIR/scripts/run-demo.sh" --script "$work/aux.txt" ||
+WAVORY_SKIP_INSTALL=1 JOBS=1 "$SOURCE_DIR/scripts/run-demo.sh" --script "$work/aux_demo.txt" ||
     fail "the demo's AUX mode did not play"
 kill "$recorder" 2>/dev/null || true
 wait "$recorder" 2>/dev/null || true

@@ -8,10 +8,20 @@ SCENARIOS="$SOURCE_DIR/tests/e2e/scenarios"
 # WAVORY_E2E_WINE=1: the Windows build's stand-in and package under Wine (cmake/win32/tests.cmake),
 # each run within the Wine time limit.
 WINE_RUN=()
+EXE=""
 if [ -n "${WAVORY_E2E_WINE:-}" ]; then
     SIM="$BUILD_DIR/bin/wavory-sim.exe"
     WINE_RUN=(sh "$SOURCE_DIR/cmake/win32/wine-run.sh")
+    EXE=".exe"
 fi
+
+# run_tool NAME ARGS...: runs a test helper of the build (build/tests/NAME) and prints what it
+# says with Unix line ends; its exit status is the helper's.
+run_tool() {
+    local tool="$BUILD_DIR/tests/$1$EXE"
+    shift
+    "${WINE_RUN[@]}" "$tool" "$@" | tr -d '\r'
+}
 
 # Copies build/sim into a fresh folder and prints its path. What a run of the radio writes
 # there (settings, station list, logs) is put back as the build made it, so a demo run before

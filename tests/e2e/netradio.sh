@@ -49,7 +49,7 @@ grep -q "^P0ExtractedURI = $base/listen$" "$files/wavory.ini" || fail "station 0
 
 # The next start with the same link does not search again.
 sed -i 's/^LatestStationNum = .*/LatestStationNum = 1/' "$files/wavory.ini"
-"$BUILD_DIR/tests/clipboard_read" "One - Song" 60 > "$work/clipboard.txt" &
+run_tool clipboard_read "One - Song" 60 > "$work/clipboard.txt" &
 reader=$!
 run_scenario "$dir" "$SCENARIOS/netradio_features.txt" || fail "features scenario"
 ! grep -q "Scanning" "$dir/wavory.log" || fail "an unchanged link was searched again"

@@ -206,12 +206,9 @@ TEST_F(ProtocolTest, WithoutAnyAudioOutputPlaybackFailsAndSaysWhy) {
         EXPECT_TRUE(time == "-1" || time == "0") << time;
     }
     EXPECT_EQ(lonely.Quit(), 0);
-    std::ifstream log(dir.File("wavoryplayer.txt"));
     int said = 0;
-    for (std::string line; std::getline(log, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();  // a Windows player's text file
+    for (const std::string& line : OwnLogLines())
         said += line == "No audio output: the playback is stopped";
-    }
     EXPECT_EQ(said, 1);
 }
 

@@ -64,6 +64,14 @@ for tab in cdc internet_radio other; do
     [ -s "$dir/$tab.png" ] || fail "no picture of the settings page's $tab tab"
 done
 
+# A script named like a device ("aux.txt" is the AUX port on Windows) is refused at once, not
+# read until the time limit.
+printf 'load-map\nquit\n' > "$dir/aux.txt"
+status=0
+(cd "$dir" && WAVORY_WINE_TIMEOUT=30 $RUN "$SIM" --script aux.txt 2> "$dir/device.err") || status=$?
+[ "$status" = 2 ] && grep -q "cannot read script aux.txt" "$dir/device.err" ||
+    fail "a script named aux.txt ended with $status: $(cat "$dir/device.err")"
+
 # Without its player the radio says so and takes no keys.
 rm "$player"
 cat > "$dir/noplayer.txt" <<'SCRIPT'

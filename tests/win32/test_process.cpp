@@ -2,8 +2,12 @@
 // from a second process.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <chrono>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "platform/clipboard.h"
 #include "platform/named_mutex.h"
@@ -124,4 +128,33 @@ TEST(Clipboard, TextTravelsBetweenProcessesAsUtf8) {
     child->Kill();
     // What was copied stays when its program has ended.
     EXPECT_EQ(platform::GetClipboardText(), theirs);
+}
+
+// A library that lets go of a child still running, unloaded by its host at once, as the
+// simulator unloads the plugin: the background reaper keeps the library loaded until it has
+// killed the child, then lets it go, and no code of the unloaded library runs after that.
+TEST(ChildProcess, ALibraryUnloadedWhileItsChildIsReapedStaysUntilTheReaperEnds) {
+    HMODULE library = LoadLibraryA(WAVORY_TEST_REAPER_DLL);
+    ASSERT_TRUE(library);
+    using Leave = int (*)(const char*);
+    auto leave = reinterpret_cast<Leave>(
+        reinterpret_cast<void*>(GetProcAddress(library, "LeaveLingeringChild")));
+    ASSERT_TRUE(leave);
+    const int pid = leave(WAVORY_TEST_CHILD);
+    ASSERT_GT(pid, 0);
+    HANDLE child = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(pid));
+    ASSERT_TRUE(child);
+    FreeLibrary(library);
+    EXPECT_TRUE(GetModuleHandleA(WAVORY_TEST_REAPER_DLL)) << "unloaded under its reaper";
+
+    EXPECT_EQ(WaitForSingleObject(child, ChildProcess::kReapGraceMs + 10000), WAIT_OBJECT_0)
+        << "the lingering child was not killed";
+    CloseHandle(child);
+    bool unloaded = false;
+    for (int i = 0; i < 100 && !unloaded; ++i) {
+        unloaded = !GetModuleHandleA(WAVORY_TEST_REAPER_DLL);
+        if (!unloaded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(unloaded) << "the reaper kept the library after it ended";
+    // A reaper returning into the unloaded library would have ended this process by now.
 }

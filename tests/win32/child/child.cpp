@@ -7,10 +7,13 @@
 //   paste       prints the clipboard's text ("(none)" without one)
 //   copy TEXT   puts TEXT on the clipboard and says "copied" or "failed"
 //   exit N      ends with exit code N
+//   linger      says "lingering" and, once its input has ended, waits to be killed
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/clipboard.h"
 #include "platform/named_mutex.h"
@@ -18,6 +21,7 @@
 int main() {
     std::unique_ptr<platform::NamedMutex> held;
     std::string line;
+    bool linger = false;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::string command = line.substr(0, line.find(' '));
@@ -38,7 +42,11 @@ int main() {
             std::cout << std::string(std::stoul(argument), 'x') << std::endl;
         } else if (command == "exit") {
             return std::stoi(argument);
+        } else if (command == "linger") {
+            linger = true;
+            std::cout << "lingering" << std::endl;
         }
     }
+    while (linger) std::this_thread::sleep_for(std::chrono::seconds(1));
     return 0;
 }
