@@ -4,7 +4,9 @@
 
 namespace platform {
 
-LibraryHandle LoadLibrary(const std::string& path) { return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+LibraryHandle LoadLibrary(const std::string& path) {
+    return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
 
 void* GetProcAddress(LibraryHandle library, const std::string& name) {
     return library ? ::dlsym(library, name.c_str()) : nullptr;

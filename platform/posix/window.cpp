@@ -153,7 +153,8 @@ std::vector<WindowHandle> GetChildren(WindowHandle window) {
     return data ? data->children : std::vector<WindowHandle>{};
 }
 
-WindowHandle FindChild(WindowHandle parent, const std::string& className, const std::wstring* text) {
+WindowHandle FindChild(WindowHandle parent, const std::string& className,
+                       const std::wstring* text) {
     std::lock_guard lock(registryMutex);
     WindowData* data = Find(parent);
     if (!data) return 0;
@@ -283,7 +284,8 @@ WindowProc SetWindowProc(WindowHandle window, WindowProc proc) {
 
 WindowProc GetWindowProc(WindowHandle window) { return ProcOf(window); }
 
-LResult CallWindowProc(WindowProc proc, WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+LResult CallWindowProc(WindowProc proc, WindowHandle window, unsigned message, WParam wParam,
+                       LParam lParam) {
     return proc ? proc(window, message, wParam, lParam) : 0;
 }
 
@@ -306,7 +308,8 @@ bool PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lP
     return true;
 }
 
-std::uintptr_t SetTimer(WindowHandle window, std::uintptr_t id, unsigned intervalMs, TimerProc proc) {
+std::uintptr_t SetTimer(WindowHandle window, std::uintptr_t id, unsigned intervalMs,
+                        TimerProc proc) {
     std::lock_guard lock(registryMutex);
     if (window && !Find(window)) return 0;
     if (!window) id = nextTimerId++;
@@ -314,7 +317,8 @@ std::uintptr_t SetTimer(WindowHandle window, std::uintptr_t id, unsigned interva
                                 [&](const Timer& t) { return t.window == window && t.id == id; }),
                  timers.end());
     unsigned interval = std::max(intervalMs, 10u);
-    timers.push_back({window, id, interval, proc, TickCount() + interval, std::this_thread::get_id()});
+    timers.push_back(
+        {window, id, interval, proc, TickCount() + interval, std::this_thread::get_id()});
     return window ? 1 : id;
 }
 

@@ -79,7 +79,8 @@ DWORD SystemStyle(const ControlTemplate& control) {
             style = BS_PUSHBUTTON | WS_TABSTOP;
             break;
         case ControlType::CheckBox:
-            style = BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP;  // a long text wraps when tall enough
+            style =
+                BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP;  // a long text wraps when tall enough
             break;
         case ControlType::RadioButton:
             style = BS_AUTORADIOBUTTON;

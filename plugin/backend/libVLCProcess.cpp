@@ -38,7 +38,9 @@ void libVLCProcess::NoteRequest(bool& flag) {
     requestedAt_ = Clock::now();
 }
 
-void libVLCProcess::SetPathOpt(const std::string& options) { Command(Line(protocol::kSetPathOpt, options)); }
+void libVLCProcess::SetPathOpt(const std::string& options) {
+    Command(Line(protocol::kSetPathOpt, options));
+}
 
 bool libVLCProcess::LoadPath(const std::string& location) {
     Command(Line(protocol::kLoadPath, location));
@@ -58,14 +60,18 @@ void libVLCProcess::Stop() {
     startRequested_ = false;
 }
 
-void libVLCProcess::FollowMutex(const std::string& name) { Command(Line(protocol::kFollowMutex, name)); }
+void libVLCProcess::FollowMutex(const std::string& name) {
+    Command(Line(protocol::kFollowMutex, name));
+}
 
 void libVLCProcess::SetTime(int ms) {
     Command(Line(protocol::kTime, Line(protocol::kSet, std::to_string(ms))));
     NoteRequest(seekRequested_);
 }
 
-void libVLCProcess::SetVolumeStep(int step) { Command(Line(protocol::kVolume, Line(protocol::kStep, std::to_string(step)))); }
+void libVLCProcess::SetVolumeStep(int step) {
+    Command(Line(protocol::kVolume, Line(protocol::kStep, std::to_string(step))));
+}
 void libVLCProcess::IncrementVolume() { Command(Line(protocol::kVolume, protocol::kIncrement)); }
 void libVLCProcess::DecrementVolume() { Command(Line(protocol::kVolume, protocol::kDecrement)); }
 void libVLCProcess::IsMediaEndedReset() { Command(protocol::kIsMediaEndedReset); }
@@ -137,10 +143,13 @@ int libVLCProcess::GetTime() {
 }
 
 int libVLCProcess::GetVolume() {
-    return snapshotValid_ ? snapshot_.volume : QueryInt(Line(protocol::kVolume, protocol::kGet), -1);
+    return snapshotValid_ ? snapshot_.volume
+                          : QueryInt(Line(protocol::kVolume, protocol::kGet), -1);
 }
 
-int libVLCProcess::GetLength() { return snapshotValid_ ? snapshot_.lengthMs : QueryInt(protocol::kLength, -1); }
+int libVLCProcess::GetLength() {
+    return snapshotValid_ ? snapshot_.lengthMs : QueryInt(protocol::kLength, -1);
+}
 
 PlayerState libVLCProcess::GetState() {
     if (snapshotValid_) return snapshot_.state;
@@ -191,7 +200,9 @@ std::string libVLCProcess::GetLibVLCVersion(std::string& text) {
     return QueryLine(protocol::kLibVlcVersion, text);
 }
 
-std::string libVLCProcess::GetVersion(std::string& text) { return QueryLine(protocol::kVersion, text); }
+std::string libVLCProcess::GetVersion(std::string& text) {
+    return QueryLine(protocol::kVersion, text);
+}
 
 // Reads a block count; a count beyond reason ends the player, whose replies are out of step.
 static int ReadBlockCount(libVLCProcess& process, const char* query) {

@@ -132,7 +132,8 @@ bool HWNDDialogWrapper::Create(platform::WindowHandle parent) {
 }
 
 platform::LResult HWNDDialogWrapper::StaticDialogProc(platform::WindowHandle hwnd, unsigned message,
-                                                      platform::WParam wParam, platform::LParam lParam) {
+                                                      platform::WParam wParam,
+                                                      platform::LParam lParam) {
     // The dialog's first message introduces the wrapper to its window.
     if (message == platform::WM_INITDIALOG && lParam) {
         auto* wrapper = reinterpret_cast<HWNDDialogWrapper*>(lParam);

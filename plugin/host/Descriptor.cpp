@@ -27,7 +27,8 @@ bool ReadList(std::istream& in, std::vector<std::string>& list) {
     if (!ReadLine(in, line)) return false;
     long count = -1;
     auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), count);
-    if (error != std::errc() || end != line.data() + line.size() || count < 0 || count > kMaxListEntries)
+    if (error != std::errc() || end != line.data() + line.size() || count < 0 ||
+        count > kMaxListEntries)
         return false;
     for (long i = 0; i < count; ++i) {
         if (!ReadLine(in, line)) return false;

@@ -12,16 +12,50 @@ namespace {
 
 OMSI2Plugin* instance = nullptr;
 
-const char* const kFormClassNames[OMSI2WindowHandles::kFormClasses] = {
-    "Tform_aiList", "Tform_bench2result", "Tform_benchmark", "Tform_convWorld", "Tform_convWorld_log",
-    "Tform_daytime", "Tform_debugwin", "Tform_dowithwholemap", "Tform_driver", "Tform_driver_new",
-    "Tform_EditGroundLayer", "Tform_gelenkbus", "Tform_human_ctrl", "Tform_main", "Tform_MapProp",
-    "Tform_menu", "Tform_menu2", "Tform_menu3", "Tform_messagedlg", "Tform_newtrack", "Tform_objlabels",
-    "Tform_options", "Tform_options_addKeyEvent", "Tform_profiles", "Tform_save", "Tform_searchBus",
-    "Tform_selectVeh", "Tform_setline", "Tform_setpos", "Tform_settt", "Tform_splashscreen", "Tform_start",
-    "Tform_submenu", "Tform_textlist", "Tform_timetable", "Tform_timetable_running", "Tform_tripAddStop",
-    "Tform_tripassistant", "Tform_tt", "Tform_tt_bildfahrplan", "Tform_tut", "Tform_tutmenu",
-    "Tform_weather", "Tform_weather_save"};
+const char* const kFormClassNames[OMSI2WindowHandles::kFormClasses] = {"Tform_aiList",
+                                                                       "Tform_bench2result",
+                                                                       "Tform_benchmark",
+                                                                       "Tform_convWorld",
+                                                                       "Tform_convWorld_log",
+                                                                       "Tform_daytime",
+                                                                       "Tform_debugwin",
+                                                                       "Tform_dowithwholemap",
+                                                                       "Tform_driver",
+                                                                       "Tform_driver_new",
+                                                                       "Tform_EditGroundLayer",
+                                                                       "Tform_gelenkbus",
+                                                                       "Tform_human_ctrl",
+                                                                       "Tform_main",
+                                                                       "Tform_MapProp",
+                                                                       "Tform_menu",
+                                                                       "Tform_menu2",
+                                                                       "Tform_menu3",
+                                                                       "Tform_messagedlg",
+                                                                       "Tform_newtrack",
+                                                                       "Tform_objlabels",
+                                                                       "Tform_options",
+                                                                       "Tform_options_addKeyEvent",
+                                                                       "Tform_profiles",
+                                                                       "Tform_save",
+                                                                       "Tform_searchBus",
+                                                                       "Tform_selectVeh",
+                                                                       "Tform_setline",
+                                                                       "Tform_setpos",
+                                                                       "Tform_settt",
+                                                                       "Tform_splashscreen",
+                                                                       "Tform_start",
+                                                                       "Tform_submenu",
+                                                                       "Tform_textlist",
+                                                                       "Tform_timetable",
+                                                                       "Tform_timetable_running",
+                                                                       "Tform_tripAddStop",
+                                                                       "Tform_tripassistant",
+                                                                       "Tform_tt",
+                                                                       "Tform_tt_bildfahrplan",
+                                                                       "Tform_tut",
+                                                                       "Tform_tutmenu",
+                                                                       "Tform_weather",
+                                                                       "Tform_weather_save"};
 
 // An address inside this library, to find the module that holds the framework's code.
 void ModuleAnchor() {}
@@ -73,6 +107,6 @@ std::wstring OMSI2Plugin::GetPluginFullPath() const {
 
 std::wstring OMSI2Plugin::GetPluginVersionW() const {
     const auto& v = BuildInfo::kVersion;
-    return std::to_wstring(v[0]) + L"." + std::to_wstring(v[1]) + L"." + std::to_wstring(v[2]) + L"." +
-           std::to_wstring(v[3]);
+    return std::to_wstring(v[0]) + L"." + std::to_wstring(v[1]) + L"." + std::to_wstring(v[2]) +
+           L"." + std::to_wstring(v[3]);
 }

@@ -43,7 +43,8 @@ bool WavoryPlugin::IsOplFileOK() {
 }
 
 std::string WavoryPlugin::DrawMutexName() {
-    static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    static const char kAlphabet[] =
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     std::random_device source;
     std::uniform_int_distribution<int> pick(0, 61);
     std::string name;
@@ -68,7 +69,8 @@ void WavoryPlugin::OnStart() {
     LoggerInit();
     if (!IsOplFileOK()) {
         Log() << kCorruptedDescriptor;
-        platform::ShowMessageBox(0, kCorruptedDescriptor, kCaption, platform::MB_OK | platform::MB_ICONERROR);
+        platform::ShowMessageBox(0, kCorruptedDescriptor, kCaption,
+                                 platform::MB_OK | platform::MB_ICONERROR);
         return;
     }
     Log() << L".opl file OK";
@@ -77,7 +79,8 @@ void WavoryPlugin::OnStart() {
     LogPaths();
     Generic::intRadioZeroChannelLink = Generic::GetRadioLinkFromConfig();
     Log() << L"OMSI station URL: " << Generic::intRadioZeroChannelLink;
-    if (Settings::IsReadOnly()) Log() << L"Warning: settings file is marked as read-only. Settings will not be saved.";
+    if (Settings::IsReadOnly())
+        Log() << L"Warning: settings file is marked as read-only. Settings will not be saved.";
     Log() << L"Loading settings...";
     Settings::LoadINI();
     settingsDialog = new SettingsDialog(GetWindowsInstanceHandle());
@@ -193,7 +196,8 @@ void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* writ
                 keys->SetKeyPressed(HostKeyCode(*value));
             break;
         case HostVariable::KeyEvent:
-            if (KeyInputSource* keys = Generic::radio ? Generic::radio->GetInputSource(0) : nullptr) {
+            if (KeyInputSource* keys =
+                    Generic::radio ? Generic::radio->GetInputSource(0) : nullptr) {
                 keys->SetKeyEventRandom(HostValueToInt(*value));
                 // The number the script holds when the plugin starts is where counting begins,
                 // not a press: otherwise every start would see a phantom key.
@@ -222,7 +226,8 @@ void WavoryPlugin::AccessVariable(unsigned short index, float* value, bool* writ
             *value = 0.0f;
             *written = true;
             Log() << L"Abort input request from vehicle script";
-            if (RazorOraeClass* mode = Generic::radio ? Generic::radio->GetModeManager()->GetCurrentMode() : nullptr)
+            if (RazorOraeClass* mode =
+                    Generic::radio ? Generic::radio->GetModeManager()->GetCurrentMode() : nullptr)
                 mode->AbortInput();
             break;
         case HostVariable::StartStation:

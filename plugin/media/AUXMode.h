@@ -23,7 +23,6 @@ public:
     void OnInputAbort() override {}
     bool IsHidden() override;
 
-
     enum Request : std::uint32_t { kStart = 1u << 0, kStop = 1u << 1, kToggle = 1u << 2 };
 
 private:

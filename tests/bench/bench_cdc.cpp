@@ -1,9 +1,6 @@
 // The disc loader's media check of a folder of 200 generated files against libVLC parsing the
 // same files in this process, and the time from the next-track key to the next track playing.
 #include <benchmark/benchmark.h>
-
-#include "ParseWait.h"
-#include "ToneFile.h"
 #include <vlc/vlc.h>
 
 #include <atomic>
@@ -16,6 +13,8 @@
 #include <random>
 #include <thread>
 
+#include "ParseWait.h"
+#include "ToneFile.h"
 #include "backend/libVLCProcess.h"
 #include "config/HWNDWrapper.h"
 #include "config/Settings.h"

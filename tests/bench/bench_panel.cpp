@@ -22,7 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Generated(const char* name) { return std::string(WAVORY_BUILD_DIR) + "/sim/plugins/wavory_files/" + name; }
+std::string Generated(const char* name) {
+    return std::string(WAVORY_BUILD_DIR) + "/sim/plugins/wavory_files/" + name;
+}
 
 // A simulator directory with the panel's pictures and a panel window made in it, lit and full.
 struct PanelFixture {
@@ -41,7 +43,8 @@ struct PanelFixture {
         panel->SetRowText(0, L"CD 1   2/ 12    3:07");
         panel->SetRowText(1, L"Zażółć gęślą jaźń ÄÖ");
         for (int led = 0; led < 3; ++led) panel->SetLED(led, true);
-        window = std::make_unique<sf::RenderWindow>(sf::VideoMode(size.w, size.h), "bench", sf::Style::None);
+        window = std::make_unique<sf::RenderWindow>(sf::VideoMode(size.w, size.h), "bench",
+                                                    sf::Style::None);
         picture.loadFromFile(Generated("TELVARadioPanel.png"));
         sprite.setTexture(picture, true);
     }
@@ -75,7 +78,8 @@ void RunFrames(benchmark::State& state, const std::function<void(sf::RenderWindo
         draw(*fixture.window);
         fixture.window->display();
     }
-    double cpuPerFrame = double(std::clock() - cpuStart) / CLOCKS_PER_SEC / double(state.iterations());
+    double cpuPerFrame =
+        double(std::clock() - cpuStart) / CLOCKS_PER_SEC / double(state.iterations());
     state.counters["core_share_at_25fps"] = cpuPerFrame * 25.0;
 }
 

@@ -5,8 +5,6 @@
 //   - "do_parse" to "is_parsed" 1 for a local file, against an in-process parse.
 // Run under scripts/with-audio.sh, so that libVLC has its usual audio output.
 #include <benchmark/benchmark.h>
-
-#include "ParseWait.h"
 #include <vlc/vlc.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ParseWait.h"
 #include "VlcArguments.h"
 #include "platform/fs.h"
 #include "platform/process.h"

@@ -71,7 +71,8 @@ TEST(CDCDisplayTest, StatusRowsToTheCharacter) {
 
 TEST(CDCDisplayTest, InfoSearchSkipsHiddenPropertiesAndStopsOnAllEmpty) {
     std::vector<std::string> values(26);
-    EXPECT_EQ(TrackInfoRotation::FindNextIndex(values, -1), -1);  // nothing to show: no endless search
+    EXPECT_EQ(TrackInfoRotation::FindNextIndex(values, -1),
+              -1);  // nothing to show: no endless search
     values[10] = "http://hidden.example/url";
     values[15] = "artwork";
     EXPECT_EQ(TrackInfoRotation::FindNextIndex(values, -1), -1);

@@ -101,7 +101,8 @@ TEST_F(CDCTest, NextAndPreviousAcrossDiscsUnderEachRepeatMode) {
     };
     const Case cases[] = {
         {CDCPlayOptions::RepeatOff, 1, 3, Key::Num6, 2, 1},  // on to the next disc's first track
-        {CDCPlayOptions::RepeatOff, 2, 1, Key::Num4, 1, 3},  // back to the previous disc's last track
+        {CDCPlayOptions::RepeatOff, 2, 1, Key::Num4, 1,
+         3},  // back to the previous disc's last track
         {CDCPlayOptions::RepeatOff, 1, 1, Key::Num4, 1, 1},  // nothing before disc 1
         {CDCPlayOptions::RepeatOff, 4, 1, Key::Num6, 4, 1},  // nothing after the last disc
         {CDCPlayOptions::RepeatAll, 4, 1, Key::Num6, 1, 1},

@@ -5,7 +5,8 @@
 TEST(CodePage, ConvertsBothWaysAndMarksWhatItLacks) {
     EXPECT_EQ(platform::CodePageToWide("caf\xE9 \x80"), L"caf\u00E9 \u20AC");
     EXPECT_EQ(platform::WideToCodePage(L"caf\u00E9 \u20AC"), "caf\xE9 \x80");
-    EXPECT_EQ(platform::WideToCodePage(L"\u0416\u00E9"), "?\xE9");  // Cyrillic is not in the code page
+    EXPECT_EQ(platform::WideToCodePage(L"\u0416\u00E9"),
+              "?\xE9");  // Cyrillic is not in the code page
 }
 
 TEST(CodePage, EveryDefinedByteSurvivesTheRoundTrip) {

@@ -72,7 +72,8 @@ TEST(NamedMutex, VanishesWhenTheHoldingProcessIsKilled) {
     // A process of another kind that holds the same name, then dies by SIGKILL.
     std::string command =
         "python3 -c \"import socket,time,sys; s=socket.socket(socket.AF_UNIX); "
-        "s.bind('\\0wavory-mutex-" + name + "'); time.sleep(30)\" >/dev/null 2>&1 & echo $! ";
+        "s.bind('\\0wavory-mutex-" +
+        name + "'); time.sleep(30)\" >/dev/null 2>&1 & echo $! ";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
     int pid = 0;
@@ -96,13 +97,14 @@ TEST(NamedMutex, VanishesWhenTheHoldingProcessIsKilled) {
 TEST(FileSystem, ListsFoldersByNameIgnoringCase) {
     fs::path dir = fs::temp_directory_path() / ("wavory-list-" + std::to_string(std::rand()));
     fs::create_directories(dir / "Sub");
-    for (const char* name : {"b.mp3", "A.mp3", "c.MP3", "a2.mp3", "10.mp3", "9.mp3", "\xC3\xA9t\xC3\xA9.mp3"})
+    for (const char* name :
+         {"b.mp3", "A.mp3", "c.MP3", "a2.mp3", "10.mp3", "9.mp3", "\xC3\xA9t\xC3\xA9.mp3"})
         std::ofstream(dir / name) << "x";
     auto entries = platform::ListDirectory(dir.string());
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"10.mp3", "9.mp3", "A.mp3", "a2.mp3", "b.mp3", "c.MP3", "Sub",
-                                               "\xC3\xA9t\xC3\xA9.mp3"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"10.mp3", "9.mp3", "A.mp3", "a2.mp3", "b.mp3",
+                                               "c.MP3", "Sub", "\xC3\xA9t\xC3\xA9.mp3"}));
     EXPECT_TRUE(entries[6].isDirectory);
     EXPECT_TRUE(platform::ListDirectory((dir / "missing").string()).empty());
     fs::remove_all(dir);

@@ -25,8 +25,8 @@ LResult SubclassProc(WindowHandle window, unsigned message, WParam wParam, LPara
 int timerFired = 0;
 void CountingTimer(WindowHandle, unsigned, std::uintptr_t, std::uint32_t) { ++timerFired; }
 
-WindowHandle Make(const std::string& className, const std::wstring& text = L"", WindowHandle parent = 0,
-                  std::uint32_t style = 0) {
+WindowHandle Make(const std::string& className, const std::wstring& text = L"",
+                  WindowHandle parent = 0, std::uint32_t style = 0) {
     CreateParams params;
     params.className = className;
     params.title = text;
@@ -67,8 +67,8 @@ TEST(WindowRegistry, ClassProcedureSubclassingAndMessages) {
     ASSERT_EQ(seen.front(), unsigned(WM_CREATE));
 
     previousProc = SetWindowProc(window, &SubclassProc);
-    EXPECT_EQ(SendMessage(window, WM_USER), 42);        // taken by the subclass
-    EXPECT_EQ(SendMessage(window, WM_USER + 1), 7);     // passed on to the class procedure
+    EXPECT_EQ(SendMessage(window, WM_USER), 42);     // taken by the subclass
+    EXPECT_EQ(SendMessage(window, WM_USER + 1), 7);  // passed on to the class procedure
     seen.clear();
     PostMessage(window, WM_USER + 2);
     EXPECT_TRUE(seen.empty());  // posted messages wait for the loop

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <thread>
 #include <regex>
+#include <thread>
 
 #include "PlayerHarness.h"
 #include "SoundServer.h"

@@ -36,7 +36,9 @@ using Socket = SOCKET;
 constexpr Socket kNoSocket = INVALID_SOCKET;
 constexpr int kNoSignal = 0;
 constexpr int kShutBoth = SD_BOTH;
-inline int PollSockets(pollfd* entries, unsigned count, int ms) { return WSAPoll(entries, count, ms); }
+inline int PollSockets(pollfd* entries, unsigned count, int ms) {
+    return WSAPoll(entries, count, ms);
+}
 inline void CloseSocket(Socket socket) { closesocket(socket); }
 inline void StartSockets() {
     static const bool started = [] {
@@ -76,7 +78,8 @@ public:
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return {};
             pollfd poller{fd_, POLLIN, 0};
-            if (PollSockets(&poller, 1, static_cast<int>(std::min<long long>(left.count(), 100))) <= 0)
+            if (PollSockets(&poller, 1, static_cast<int>(std::min<long long>(left.count(), 100))) <=
+                0)
                 continue;
             char buffer[4096];
             const auto got = recv(fd_, buffer, sizeof buffer, 0);

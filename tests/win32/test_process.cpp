@@ -1,7 +1,6 @@
 // Pipes to a child program, its end and exit code, and the named mutex and the clipboard seen
 // from a second process.
 #include <gtest/gtest.h>
-
 #include <windows.h>
 
 #include <chrono>

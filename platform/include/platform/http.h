@@ -28,21 +28,21 @@ struct HttpRequest {
     int connectTimeoutMs = 5000;
     bool followRedirects = true;
     int maxRedirects = 8;
-    std::string userAgent;       // empty: none sent
-    bool readBody = true;        // false: the answer is closed after its headers
+    std::string userAgent;  // empty: none sent
+    bool readBody = true;   // false: the answer is closed after its headers
     std::size_t maxBodyBytes = 16u << 20;
     const std::atomic<bool>* abort = nullptr;
 };
 
 struct HttpResponse {
     HttpOutcome outcome = HttpOutcome::NetworkError;
-    long status = 0;               // of the last answer
-    std::string contentType;       // the last answer's Content-Type, as sent; empty if none
+    long status = 0;                  // of the last answer
+    std::string contentType;          // the last answer's Content-Type, as sent; empty if none
     std::int64_t contentLength = -1;  // -1 when the answer has none
-    std::string location;          // the last answer's Location header, as sent
-    std::string effectiveUrl;      // the address that gave the last answer
+    std::string location;             // the last answer's Location header, as sent
+    std::string effectiveUrl;         // the address that gave the last answer
     std::string body;
-    std::string error;             // a readable reason when outcome is not Ok
+    std::string error;               // a readable reason when outcome is not Ok
     std::int64_t bytesReceived = 0;  // header and body bytes that reached this side
 };
 

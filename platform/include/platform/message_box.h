@@ -3,17 +3,24 @@
 #pragma once
 #include <functional>
 #include <string>
+
 #include "platform/window.h"
 
 namespace platform {
 
-enum MessageBoxFlags : unsigned { MB_OK = 0x0, MB_ICONERROR = 0x10, MB_ICONWARNING = 0x30, MB_ICONINFORMATION = 0x40 };
+enum MessageBoxFlags : unsigned {
+    MB_OK = 0x0,
+    MB_ICONERROR = 0x10,
+    MB_ICONWARNING = 0x30,
+    MB_ICONINFORMATION = 0x40
+};
 enum MessageBoxResult : int { IDOK = 1, IDCANCEL = 2 };
 
 using MessageBoxHook = std::function<int(WindowHandle owner, const std::wstring& text,
                                          const std::wstring& caption, unsigned flags)>;
 void SetMessageBoxHook(MessageBoxHook hook);
-int ShowMessageBox(WindowHandle owner, const std::wstring& text, const std::wstring& caption, unsigned flags);
+int ShowMessageBox(WindowHandle owner, const std::wstring& text, const std::wstring& caption,
+                   unsigned flags);
 
 // Diagnostic text for a debugger; on Linux it goes to standard error when WAVORY_DEBUG is set.
 void OutputDebugString(const std::wstring& text);

@@ -45,7 +45,8 @@ enum HitTest : int { HTCLIENT = 1, HTCAPTION = 2 };
 
 // Mouse messages carry a point as two signed 16-bit halves: x low, y high.
 inline LParam MakePointParam(int x, int y) {
-    return static_cast<LParam>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
+    return static_cast<LParam>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
+                               static_cast<std::uint32_t>(x & 0xFFFF));
 }
 inline int PointParamX(LParam lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
 inline int PointParamY(LParam lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
@@ -102,7 +103,8 @@ std::string GetClassName(WindowHandle window);
 WindowHandle GetParent(WindowHandle window);
 std::vector<WindowHandle> GetChildren(WindowHandle window);
 // First direct child of `className` (and with `text`, when given); 0 if none.
-WindowHandle FindChild(WindowHandle parent, const std::string& className, const std::wstring* text = nullptr);
+WindowHandle FindChild(WindowHandle parent, const std::string& className,
+                       const std::wstring* text = nullptr);
 // Top-level windows created by the calling thread, oldest first.
 std::vector<WindowHandle> GetThreadTopLevelWindows();
 WindowHandle FindTopLevelWindow(const std::string& className);
@@ -134,7 +136,8 @@ bool PostMessage(WindowHandle window, unsigned message, WParam wParam = 0, LPara
 
 // Timers fire from PumpMessages on the thread that set them. With window 0 a new id is
 // returned; with a window the given id is used (and replaces an existing timer of that id).
-std::uintptr_t SetTimer(WindowHandle window, std::uintptr_t id, unsigned intervalMs, TimerProc proc);
+std::uintptr_t SetTimer(WindowHandle window, std::uintptr_t id, unsigned intervalMs,
+                        TimerProc proc);
 bool KillTimer(WindowHandle window, std::uintptr_t id);
 
 // Runs everything due on the calling thread: posted messages, due timers and the pump hooks.
